@@ -1,0 +1,28 @@
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+#include "console/console.hpp"
+#include "console/tty_terminal.hpp"
+#include "flow/flow.hpp"
+#include "num/arith.hpp"
+#include "text/cp866.hpp"
+#include "text/encoding.hpp"
+
+using zor::operator""_cp866;
+
+int main() {
+  std::setlocale(LC_ALL, "");
+  zor::set_up_arithmetic();
+
+  std::string why_not;
+  zor::terminal* const terminal = zor::open_user_terminal(why_not);
+  if (terminal == nullptr) {
+    std::string line;
+    zor::append_text(line, "zor: нет терминала: "_cp866, zor::locale_encoding());
+    std::fprintf(stderr, "%s%s\n", line.c_str(), why_not.c_str());
+    return 1;
+  }
+  zor::start_console(*terminal);
+  zor::run_flow();
+}

@@ -1,0 +1,34 @@
+// The end of the run: normally, on the user break, or on a run-time error
+// with its message on the standard output.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace zor {
+
+// Where a failure was detected: two 16-bit numbers, shown as "SSSS:OOOO".
+struct fault_site {
+  std::uint16_t segment;
+  std::uint16_t offset;
+};
+
+// Ends the run with exit code `code` (1 to 255) and the message
+// "Ошибка выполнения NNN по адресу SSSS:OOOO." on the standard output.
+[[noreturn]] void run_error(std::uint8_t code, fault_site where);
+
+// Ends the run with `exit_code` and no message.
+[[noreturn]] void end_run(std::uint8_t exit_code);
+
+// The step that writes out held-back console output and hands the terminal
+// and the user-break key back; the console registers it at start-up.
+using cleanup_step = void (*)(bool message_follows);
+void register_cleanup(cleanup_step step);
+
+// The last step of every end: by default writes `message` (already in the
+// locale's encoding; empty for none) to the standard output and exits with
+// `exit_code`. Tests put a hook here that throws instead. It must not return.
+using process_exit = void (*)(int exit_code, std::string_view message);
+void set_process_exit(process_exit hook);
+
+}  // namespace zor

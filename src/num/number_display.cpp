@@ -1,0 +1,3 @@
+#include "num/number_display.hpp"
+
+// To be built.

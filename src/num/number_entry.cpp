@@ -1,0 +1,3 @@
+#include "num/number_entry.hpp"
+
+// To be built.

@@ -1,0 +1,3 @@
+#include "num/pow10.hpp"
+
+// To be built.

@@ -1,0 +1,3 @@
+#include "num/real6.hpp"
+
+// To be built.

@@ -1,0 +1,67 @@
+// How code-page-866 bytes reach the user: as UTF-8, or as themselves where
+// the user's locale is code page 866.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/cp866.hpp"
+
+namespace zor {
+
+enum class encoding { utf8, cp866 };
+
+// The character encoding of the current locale (call setlocale first). Every
+// locale but a code-page-866 one gets UTF-8, the C/POSIX locale included.
+encoding locale_encoding();
+
+// The UTF-8 bytes of a code-page-866 byte's glyph.
+struct utf8_glyph {
+  std::array<char, 4> bytes{};
+  std::uint8_t size = 0;
+  constexpr std::string_view view() const { return {bytes.data(), size}; }
+};
+
+constexpr utf8_glyph encode_utf8(char32_t c) {
+  utf8_glyph g;
+  if (c < 0x80) {
+    g.bytes = {static_cast<char>(c)};
+    g.size = 1;
+  } else if (c < 0x800) {
+    g.bytes = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    g.size = 2;
+  } else {
+    g.bytes = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+               static_cast<char>(0x80 | (c & 0x3F))};
+    g.size = 3;
+  }
+  return g;
+}
+
+inline constexpr std::array<utf8_glyph, 256> utf8_glyphs = [] {
+  std::array<utf8_glyph, 256> table;
+  for (int b = 0; b < 256; ++b) table[b] = encode_utf8(cp866::glyphs[b]);
+  return table;
+}();
+
+// The byte a code-page-866 terminal is sent for a cell: the byte itself, but
+// for the control range, which such a terminal would act on instead of draw.
+constexpr char cp866_terminal_byte(std::uint8_t b) {
+  if (b >= 32 && b != 127) return static_cast<char>(b);
+  switch (b) {
+    case 0x10: case 0x1A: return '>';
+    case 0x11: case 0x1B: return '<';
+    case 0x1E: case 0x18: return '^';
+    case 0x1F: case 0x19: return 'v';
+    case 0x00: return ' ';
+    default: return '?';
+  }
+}
+
+// Appends the code-page-866 text `s` in encoding `e`, keeping CR and LF as
+// they are (for text that is not drawn on the screen, like a message).
+void append_text(std::string& out, std::string_view s, encoding e);
+
+}  // namespace zor

@@ -1,0 +1,39 @@
+// Screen pictures for tests: expected screens built from line lists, and
+// readable differences between two screens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/screen.hpp"
+
+namespace zor::testing {
+
+constexpr std::uint8_t attr(std::uint8_t foreground, std::uint8_t background) {
+  return static_cast<std::uint8_t>((background << 4) | foreground);
+}
+
+// Row `row` (from 1) as UTF-8 glyphs, all 80 columns.
+std::string row_text(const screen& s, int row);
+
+// An expected screen, drawn line by line the way a screen list gives it.
+class expected_screen {
+ public:
+  // Every cell blank in `blank_attr`, the cursor at column 1, row 1.
+  explicit expected_screen(std::uint8_t blank_attr);
+  explicit expected_screen(const screen& start) : picture_(start) {}
+  // Puts code-page-866 `text` at (column, row) in `a`; no wrapping.
+  expected_screen& text(int column, int row, std::uint8_t a, std::string_view text);
+  expected_screen& cursor(int column, int row);
+  const screen& picture() const { return picture_; }
+
+ private:
+  screen picture_;
+};
+
+// Empty when the screens are equal; otherwise the differing cells, row by
+// row, and the cursors, readable in a test's failure message.
+std::string describe_differences(const screen& expected, const screen& actual);
+
+}  // namespace zor::testing

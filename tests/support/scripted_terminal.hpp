@@ -1,0 +1,59 @@
+// A terminal driven by a script of keys, for running the console, the
+// number entry, the calculators and the flow inside a test.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.hpp"
+#include "console/terminal.hpp"
+
+namespace zor::testing {
+
+// How a run ended: thrown by the test's process exit in place of the exit.
+struct run_ended {
+  int exit_code;
+  std::string message;  // as written to the standard output; empty for none
+};
+
+// Thrown when the run waits for a key and the script has none left.
+struct keys_exhausted {};
+
+class scripted_terminal final : public terminal {
+ public:
+  // Queues each byte of `keys` (code-page-866 codes) as a key.
+  void type(std::string_view keys);
+  // Queues a key without a character code.
+  void press_scan_code(std::uint8_t code);
+  void press_user_break();
+  void hang_up();
+
+  void show(const screen& s) override;
+  void bell() override { ++bells; }
+  key_event wait_key() override;
+  void discard_type_ahead() override;
+  void finish(bool message_follows) override;
+
+  std::deque<key_event> keys;
+  screen shown;  // what the terminal showed last
+  int shows = 0;
+  int bells = 0;
+  int discards = 0;
+  bool finished = false;
+  bool finished_with_message = false;
+};
+
+// What became of a run when the test stopped it.
+struct outcome {
+  std::optional<run_ended> ended;  // set when the run ended
+  bool waiting = false;            // the run was waiting for a key
+};
+
+// Starts a fresh run on `t` (console and line store as at start-up, the
+// arithmetic set up), runs `body` and reports how it stopped.
+outcome run_scripted(scripted_terminal& t, const std::function<void()>& body);
+
+}  // namespace zor::testing
