@@ -1,6 +1,7 @@
 #include "num/number_display.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "num/pow10.hpp"
 
@@ -19,10 +20,34 @@ struct digit_string {
   char at(int i) const { return i < size ? digits[i] : '0'; }
 };
 
+// b with 2^b <= x < 2^(b+1), from the exponent field of a normal value.
+int power_of_two(long double x) {
+  std::uint16_t sign_and_exponent;
+  std::memcpy(&sign_and_exponent, reinterpret_cast<const char*>(&x) + 8, sizeof sign_and_exponent);
+  const int field = sign_and_exponent & 0x7FFF;
+  return field != 0 ? field - 16383 : std::ilogb(x);
+}
+
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+void write_nine(char* out, std::uint32_t v) {
+  out[0] = static_cast<char>('0' + v / 100000000u);
+  v %= 100000000u;
+  for (int i = 3; i >= 0; --i) {
+    const std::uint32_t pair = v % 100u;
+    v /= 100u;
+    out[1 + 2 * i] = digit_pairs[2 * pair];
+    out[2 + 2 * i] = digit_pairs[2 * pair + 1];
+  }
+}
+
 // Flags the scaling leaves behind are of no concern here: the display raises
 // no failure, and every checked operation clears the flags before it.
 void make_digit_string(long double magnitude, digit_string& s) {
-  const int b = std::ilogb(magnitude);
+  const int b = power_of_two(magnitude);
   // 19728 / 65536 lies just below log10(2); the shift rounds down for
   // negative b too.
   int e = (b * 19728) >> 16;
@@ -36,11 +61,11 @@ void make_digit_string(long double magnitude, digit_string& s) {
     y = ten_to_17;
     ++e;
   }
-  auto n = static_cast<std::uint64_t>(y);
-  for (int i = string_digits - 1; i >= 0; --i) {
-    s.digits[i] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  }
+  // Two halves of nine digits, written two at a time, keep the chain of
+  // divisions short.
+  const auto n = static_cast<std::uint64_t>(y);
+  write_nine(s.digits, static_cast<std::uint32_t>(n / 1000000000u));
+  write_nine(s.digits + 9, static_cast<std::uint32_t>(n % 1000000000u));
   s.size = string_digits;
   s.exponent = e;
 }

@@ -1,6 +1,6 @@
 #include "num/number_entry.hpp"
 
-#include <cfenv>
+#include <cmath>
 #include <cstdint>
 
 #include "console/console.hpp"
@@ -173,10 +173,18 @@ std::optional<long double> convert_token(std::string_view token) {
     exponent = *e;
   }
 
-  // The overflow flag is looked at once, after the last step.
-  std::feclearexcept(FE_OVERFLOW);
-  long double n = 0.0L;
-  for (std::size_t j = mantissa_start; j < mantissa_end; ++j) {
+  // Mantissa digits: while N stays below 2^63 every step is exact, so whole
+  // integers do the first steps; past that each step rounds in the extended
+  // format.
+  constexpr std::uint64_t exact_limit = (std::uint64_t{1} << 63) / 10 - 1;
+  std::size_t j = mantissa_start;
+  std::uint64_t whole = 0;
+  for (; j < mantissa_end && whole <= exact_limit; ++j) {
+    if (token[j] != '.') whole = whole * 10 + static_cast<unsigned>(token[j] - '0');
+  }
+
+  long double n = static_cast<long double>(static_cast<std::int64_t>(whole));
+  for (; j < mantissa_end; ++j) {
     if (token[j] == '.') continue;
     n = n * 10.0L;
     n = n + static_cast<long double>(token[j] - '0');
@@ -184,8 +192,12 @@ std::optional<long double> convert_token(std::string_view token) {
   const int k = exponent - static_cast<int>(fraction_digits);
   long double v = scale_pow10(n, static_cast<std::int16_t>(k));
   if (negative) v = -v;
-  asm volatile("" : "+m"(v) : : "memory");
-  if (std::fetestexcept(FE_OVERFLOW)) return std::nullopt;
+  // Overflow is looked at once, after the last step. Here no step can make
+  // an infinity but an overflow, and none turns one back into a finite value
+  // (the powers are at least 1), so an infinite result is exactly an
+  // overflow somewhere on the way; testing it costs far less than reading the
+  // unit's status flags.
+  if (std::isinf(v)) return std::nullopt;
   return v;
 }
 

@@ -81,6 +81,8 @@ TEST(NumberEntry, AcceptedEntriesStoreTheNearestReal6) {
       {"0.000000000000000000000000000000000000000000000000001e51\r", 1},
       {"1e0000000000000000000000000000003\r", 1000},
       {"-1e-4998\r", 0},
+      {"0e4998\r", 0},
+      {"0.00000000000000000000000000000000000000000000000000000000e4998\r", 0},
       {"1e-4950\r", 0},
   };
   for (const auto& c : cases) {
@@ -143,6 +145,9 @@ TEST(NumberEntry, WhatIsNotANumberEndsTheRunWith106) {
       "E",
       "..",
       "1e99999999999999999999",
+      "-1e4933",
+      "100000000000000e4920",
+      "1189731495357231766e4914",
   };
   for (const char* typed : bad) {
     scripted_terminal t;
