@@ -177,8 +177,9 @@ TEST(NumberEntry, StoreOfATooLargeEntryEndsTheRunWith205) {
 
 TEST(NumberEntry, TokenStopsAfterSixtyFourBytes) {
   // A 1 and 70 zeros reads as 10^63, too large to store.
-  const auto r = enter("1" + std::string(70, '0') + "\r");
-  EXPECT_EQ(r.value, *convert_token("1" + std::string(63, '0')));
+  const std::string seventy_zeros = std::string(1, '1').append(70, '0');
+  const auto r = enter(std::string(seventy_zeros).append("\r"));
+  EXPECT_EQ(r.value, *convert_token(seventy_zeros.substr(0, 64)));
   ASSERT_TRUE(r.out.ended);
   EXPECT_EQ(r.out.ended->exit_code, 205);
 
