@@ -20,7 +20,9 @@ std::uint8_t pending_scan_code = 0;
 bool scan_code_pending = false;
 volatile std::sig_atomic_t break_requested = 0;
 
-cell& cell_at(int column, int row) { return the_screen.cells[row - 1][column - 1]; }
+cell& cell_at(int column, int row) {
+  return the_screen.cells[row - 1][column - 1];
+}
 
 void blank_rows(int first, int last) {
   for (int row = first; row <= last; ++row) {
@@ -174,10 +176,16 @@ std::uint8_t read_key() {
   }
 }
 
-void request_user_break() { break_requested = 1; }
+void request_user_break() {
+  break_requested = 1;
+}
 
-const screen& console_screen() { return the_screen; }
+const screen& console_screen() {
+  return the_screen;
+}
 
-std::uint8_t current_attribute() { return attribute; }
+std::uint8_t current_attribute() {
+  return attribute;
+}
 
 }  // namespace zor

@@ -49,9 +49,9 @@ std::string describe_differences(const screen& expected, const screen& actual) {
     }
   }
   if (expected.cursor_column != actual.cursor_column || expected.cursor_row != actual.cursor_row) {
-    std::snprintf(line, sizeof line, "cursor: expected column %d, row %d; actual column %d, row %d\n",
-                  expected.cursor_column, expected.cursor_row, actual.cursor_column,
-                  actual.cursor_row);
+    std::snprintf(
+        line, sizeof line, "cursor: expected column %d, row %d; actual column %d, row %d\n",
+        expected.cursor_column, expected.cursor_row, actual.cursor_column, actual.cursor_row);
     out += line;
   }
   return out;
