@@ -342,9 +342,8 @@ consteval auto operator""_cp866() {
   std::size_t i = 0;
   for (char& byte : out.bytes) {
     const long c = cp866::decode_utf8(source, i);
-    const int b = (c == U'\t' || c == U'\r' || c == U'\n')
-                      ? static_cast<int>(c)
-                      : cp866::from_unicode(static_cast<char32_t>(c));
+    const int b =
+        (c == U'\t' || c == U'\r' || c == U'\n') ? static_cast<int>(c) : cp866::from_unicode(static_cast<char32_t>(c));
     if (b < 0) throw "a screen text holds a character that code page 866 lacks";
     byte = static_cast<char>(b);
   }

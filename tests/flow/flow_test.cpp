@@ -37,9 +37,7 @@ struct flow_run {
     for (int i = 0; i < length; ++i) part.cells[0][i] = t.shown.cells[row - 1][column - 1 + i];
     return row_text(part, 1).substr(0, row_text(part, 1).size() - (80 - length));
   }
-  std::uint8_t attr_at(int column, int row) const {
-    return t.shown.cells[row - 1][column - 1].attr;
-  }
+  std::uint8_t attr_at(int column, int row) const { return t.shown.cells[row - 1][column - 1].attr; }
 };
 
 std::string screen_of(std::string_view keys) {
@@ -118,9 +116,7 @@ TEST(Flow, EveryLayoutAndCaseOfACommandKeyWorks) {
   for (std::string_view t_key : {"t", "T", "Е", "е"}) {
     // the Cyrillic letters arrive as code-page-866 codes
     std::string keys = "q";
-    keys += t_key == "Е"   ? std::string("\x85")
-            : t_key == "е" ? std::string("\xA5")
-                           : std::string(t_key);
+    keys += t_key == "Е" ? std::string("\x85") : t_key == "е" ? std::string("\xA5") : std::string(t_key);
     flow_run run(keys);
     EXPECT_TRUE(run.row(5).starts_with("       Таблица множителей")) << keys;
   }

@@ -76,12 +76,11 @@ TEST_P(FixedScreen, MatchesItsGoldenPicture) {
   EXPECT_EQ(current_attribute(), want.attribute);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, FixedScreen,
-    ::testing::Values(screen_case{"banner", ""}, screen_case{"instructions", "q"},
-                      screen_case{"prefix_table", "qt"}, screen_case{"main_menu", "qt \r"},
-                      screen_case{"gate_menu", "qt \rl"}, screen_case{"quit_dialog", "qt \rlzq"}),
-    [](const auto& info) { return std::string(info.param.golden_name); });
+INSTANTIATE_TEST_SUITE_P(Screens, FixedScreen,
+                         ::testing::Values(screen_case{"banner", ""}, screen_case{"instructions", "q"},
+                                           screen_case{"prefix_table", "qt"}, screen_case{"main_menu", "qt \r"},
+                                           screen_case{"gate_menu", "qt \rl"}, screen_case{"quit_dialog", "qt \rlzq"}),
+                         [](const auto& info) { return std::string(info.param.golden_name); });
 
 }  // namespace
 }  // namespace zor
