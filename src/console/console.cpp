@@ -20,9 +20,7 @@ std::uint8_t pending_scan_code = 0;
 bool scan_code_pending = false;
 volatile std::sig_atomic_t break_requested = 0;
 
-cell& cell_at(int column, int row) {
-  return the_screen.cells[row - 1][column - 1];
-}
+cell& cell_at(int column, int row) { return the_screen.cells[row - 1][column - 1]; }
 
 void blank_rows(int first, int last) {
   for (int row = first; row <= last; ++row) {
@@ -134,9 +132,7 @@ void set_text_color(std::uint8_t n) {
   attribute = static_cast<std::uint8_t>((attribute & 0x70) | (n & 0x0F) | (n >= 16 ? 0x80 : 0));
 }
 
-void set_back_color(std::uint8_t n) {
-  attribute = static_cast<std::uint8_t>((attribute & 0x8F) | ((n & 0x07) << 4));
-}
+void set_back_color(std::uint8_t n) { attribute = static_cast<std::uint8_t>((attribute & 0x8F) | ((n & 0x07) << 4)); }
 
 void write_text(std::string_view text) {
   put_bytes(text);
@@ -176,16 +172,10 @@ std::uint8_t read_key() {
   }
 }
 
-void request_user_break() {
-  break_requested = 1;
-}
+void request_user_break() { break_requested = 1; }
 
-const screen& console_screen() {
-  return the_screen;
-}
+const screen& console_screen() { return the_screen; }
 
-std::uint8_t current_attribute() {
-  return attribute;
-}
+std::uint8_t current_attribute() { return attribute; }
 
 }  // namespace zor

@@ -17,15 +17,9 @@ struct cell {
   friend constexpr bool operator==(cell, cell) = default;
 };
 
-constexpr std::uint8_t foreground_of(std::uint8_t attr) {
-  return attr & 0x0F;
-}
-constexpr std::uint8_t background_of(std::uint8_t attr) {
-  return (attr >> 4) & 0x07;
-}
-constexpr bool blinks(std::uint8_t attr) {
-  return (attr & 0x80) != 0;
-}
+constexpr std::uint8_t foreground_of(std::uint8_t attr) { return attr & 0x0F; }
+constexpr std::uint8_t background_of(std::uint8_t attr) { return (attr >> 4) & 0x07; }
+constexpr bool blinks(std::uint8_t attr) { return (attr & 0x80) != 0; }
 
 struct screen {
   // cells[row][column], both counted from 0 here; the console's own

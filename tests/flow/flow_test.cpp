@@ -53,9 +53,7 @@ bool is_instructions(const flow_run& run) {
 bool is_main_menu(const flow_run& run) {
   return run.row(10).starts_with("                        Выберите одно из действий ниже:");
 }
-bool is_gate_menu(const flow_run& run) {
-  return run.row(2).starts_with("             Генераторы на CMOS (КМОП)");
-}
+bool is_gate_menu(const flow_run& run) { return run.row(2).starts_with("             Генераторы на CMOS (КМОП)"); }
 bool is_quit_dialog(const flow_run& run) {
   return run.text_at(20, 9, 45) == "  Вы действительно хотите покинуть программу?";
 }
@@ -108,9 +106,7 @@ TEST(Flow, PrefixTableHeadingTakesTheColourInForce) {
   EXPECT_EQ(after_wrong_key.attr_at(21, 21), attr(13, 1));
 }
 
-TEST(Flow, AnyKeyOnThePrefixTableRedrawsTheInstructionsClean) {
-  EXPECT_EQ(screen_of("qmmTx"), screen_of("q"));
-}
+TEST(Flow, AnyKeyOnThePrefixTableRedrawsTheInstructionsClean) { EXPECT_EQ(screen_of("qmmTx"), screen_of("q")); }
 
 TEST(Flow, EveryLayoutAndCaseOfACommandKeyWorks) {
   for (std::string_view t_key : {"t", "T", "Е", "е"}) {

@@ -17,9 +17,7 @@ namespace {
 using testing::run_scripted;
 using testing::scripted_terminal;
 
-int hex_digit(char c) {
-  return c <= '9' ? c - '0' : c - 'A' + 10;
-}
+int hex_digit(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
 
 struct golden {
   screen picture;

@@ -17,17 +17,11 @@ void scripted_terminal::type(std::string_view text) {
   for (char ch : text) keys.push_back({key_event::kind::character, static_cast<std::uint8_t>(ch)});
 }
 
-void scripted_terminal::press_scan_code(std::uint8_t code) {
-  keys.push_back({key_event::kind::scan_code, code});
-}
+void scripted_terminal::press_scan_code(std::uint8_t code) { keys.push_back({key_event::kind::scan_code, code}); }
 
-void scripted_terminal::press_user_break() {
-  keys.push_back({key_event::kind::user_break, 0});
-}
+void scripted_terminal::press_user_break() { keys.push_back({key_event::kind::user_break, 0}); }
 
-void scripted_terminal::hang_up() {
-  keys.push_back({key_event::kind::hang_up, 0});
-}
+void scripted_terminal::hang_up() { keys.push_back({key_event::kind::hang_up, 0}); }
 
 void scripted_terminal::show(const screen& s) {
   shown = s;
