@@ -16,8 +16,7 @@ struct extended_parts {
 extended_parts parts_of(long double x) {
   extended_parts p{};
   std::memcpy(&p.significand, &x, sizeof p.significand);
-  std::memcpy(&p.sign_and_exponent, reinterpret_cast<const char*>(&x) + 8,
-              sizeof p.sign_and_exponent);
+  std::memcpy(&p.sign_and_exponent, reinterpret_cast<const char*>(&x) + 8, sizeof p.sign_and_exponent);
   return p;
 }
 
@@ -61,8 +60,8 @@ long double unpack_real6(Real6 r) {
   for (int i = 0; i < 5; ++i) fraction |= std::uint64_t{r.bytes[1 + i]} << (8 * i);
   fraction &= fraction_mask;
   // 40 bits fit the extended significand, so both steps are exact.
-  const long double value = std::ldexp(
-      static_cast<long double>(fraction | (std::uint64_t{1} << 39)), r.bytes[0] - 129 - 39);
+  const long double value =
+      std::ldexp(static_cast<long double>(fraction | (std::uint64_t{1} << 39)), r.bytes[0] - 129 - 39);
   return (r.bytes[5] & 0x80) != 0 ? -value : value;
 }
 

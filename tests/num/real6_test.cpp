@@ -33,8 +33,7 @@ struct store_result {
 store_result store(long double x) {
   testing::scripted_terminal t;
   store_result r;
-  const auto out =
-      testing::run_scripted(t, [&] { r.bytes = hex(pack_real6(x, sites::store_r1_ohms)); });
+  const auto out = testing::run_scripted(t, [&] { r.bytes = hex(pack_real6(x, sites::store_r1_ohms)); });
   if (out.ended) {
     r.exit_code = out.ended->exit_code;
     r.message = out.ended->message;
@@ -80,8 +79,7 @@ TEST(Real6, PacksToTheDocumentedBytes) {
 }
 
 TEST(Real6, TooLargeEndsTheRunWith205AtTheStore) {
-  const long double too_large[] = {1.70141183461e38L, -1.70141183461e38L, 0x1p127L - 0x1p86L,
-                                   1e4932L, HUGE_VALL};
+  const long double too_large[] = {1.70141183461e38L, -1.70141183461e38L, 0x1p127L - 0x1p86L, 1e4932L, HUGE_VALL};
   for (long double x : too_large) {
     const auto r = store(x);
     EXPECT_EQ(r.exit_code, 205) << static_cast<double>(x);
