@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "num/pow10.hpp"
 
@@ -109,7 +110,10 @@ fixed_text format_fixed(long double x, int width, int decimals) {
   s.size = 0;
   s.exponent = 0;
   const bool zero = x == 0;
-  if (!zero) make_digit_string(std::fabs(x), s);
+  // Only a stored value is ever shown; anything not finite is shown as the
+  // largest extended value rather than read as digits it does not have.
+  const long double magnitude = std::isfinite(x) ? std::fabs(x) : std::numeric_limits<long double>::max();
+  if (!zero) make_digit_string(magnitude, s);
 
   char body[64];
   text_builder t{body};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "num/fault_sites.hpp"
@@ -103,6 +104,7 @@ TEST(NumberDisplay, ExtremeExtendedValuesStayWellFormed) {
   EXPECT_EQ(std::string(format_fixed(1e4000L, 0, 2)).substr(20), "E+4000");
   EXPECT_EQ(std::string(format_fixed(0x1p-16445L, 0, 2)), "0.00");
   EXPECT_EQ(std::string(format_fixed(-1e-4000L, 0, 3)), "-0.000");
+  EXPECT_EQ(std::string(format_fixed(-HUGE_VALL, 0, 2)), "-1.18973149535723176E+4932");
   EXPECT_EQ(format_fixed(1, 255, 0).size, 255);
   EXPECT_EQ(format_fixed(1, 300, 0).size, 255);
 }
