@@ -60,7 +60,10 @@ void set_process_exit(process_exit hook) {
 }
 
 void run_error(std::uint8_t code, fault_site where) {
-  std::string text{"Ошибка выполнения "_cp866};
+  // Appended rather than constructed from: clang 14 crashes on a string
+  // initialised from a literal-operator text.
+  std::string text;
+  text += "Ошибка выполнения "_cp866;
   text += static_cast<char>('0' + code / 100);
   text += static_cast<char>('0' + code / 10 % 10);
   text += static_cast<char>('0' + code % 10);
