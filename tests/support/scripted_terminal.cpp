@@ -26,6 +26,7 @@ void scripted_terminal::hang_up() { keys.push_back({key_event::kind::hang_up, 0}
 void scripted_terminal::show(const screen& s) {
   shown = s;
   ++shows;
+  if (on_show) on_show(s);
 }
 
 key_event scripted_terminal::wait_key() {

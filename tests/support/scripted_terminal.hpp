@@ -38,6 +38,8 @@ class scripted_terminal final : public terminal {
   void finish(bool message_follows) override;
 
   std::deque<key_event> keys;
+  // Called with every screen shown, when set: for checks on each picture.
+  std::function<void(const screen&)> on_show;
   screen shown;  // what the terminal showed last
   int shows = 0;
   int bells = 0;
