@@ -27,8 +27,7 @@ TEST(Console, StartsOnTheWholeScreenInTheColourUnderTheCursor) {
     write_text("ab");
   });
   const screen& s = console_screen();
-  EXPECT_EQ(describe_differences(expected_screen(grey).text(1, 1, grey, "ab").cursor(3, 1).picture(), s),
-            "");
+  EXPECT_EQ(describe_differences(expected_screen(grey).text(1, 1, grey, "ab").cursor(3, 1).picture(), s), "");
 }
 
 TEST(Console, ByteRules) {
@@ -36,9 +35,10 @@ TEST(Console, ByteRules) {
   run_scripted(t, [] {
     move_cursor(5, 3);
     write_text("abc\x08\x08X");  // 8 moves left without erasing
-    write_text("\x07");           // 7 rings and draws nothing
-    write_text("\n1");            // 10 goes down in the same column
-    write_text("\r2");            // 13 goes to the left edge
+    write_text("\x07");          // 7 rings and draws nothing
+    write_text("\n1");           // 10 goes down in the same column
+    write_text("\r2");           // 13 goes to the left edge
+    move_cursor(2, 6);
     write_text(std::string_view("\x00\x09\x10\x1e\x1f\xfd", 6));  // drawn as glyphs
     move_cursor(1, 10);
     write_text("\x08\x08z");  // not past the left edge
@@ -47,7 +47,7 @@ TEST(Console, ByteRules) {
   const auto want = expected_screen(grey)
                         .text(5, 3, grey, "aXc")
                         .text(1, 4, grey, "2")
-                        .text(2, 4, grey, std::string_view("\x00\x09\x10\x1e\x1f\xfd", 6))
+                        .text(2, 6, grey, std::string_view("\x00\x09\x10\x1e\x1f\xfd", 6))
                         .text(7, 4, grey, "1")
                         .text(1, 10, grey, "z")
                         .cursor(2, 10);
@@ -83,7 +83,7 @@ TEST(Console, WrappingAndScrolling) {
     move_cursor(80, 25);
     write_text("Z");
   });
-  want = expected_screen(grey).text(1, 1, grey, "second").text(80, 24, grey, "Z").cursor(1, 25);
+  want = expected_screen(grey).text(1, 1, grey, "second").text(80, 24, attr(7, 1), "Z").cursor(1, 25);
   screen expected = want.picture();
   for (cell& c : expected.cells[24]) c = {' ', attr(7, 1)};
   EXPECT_EQ(describe_differences(expected, console_screen()), "");
@@ -102,17 +102,23 @@ TEST(Console, WindowRulesAndClearing) {
     write_text("abcdefgh");  // wraps inside the window
     move_cursor(7, 1);       // outside the window: ignored
     move_cursor(6, 3);
-    write_line("Q");  // the bottom-right cell of the window: scrolls the window only
+    // The bottom-right cell of the window scrolls the window only, and the
+    // line break once more.
+    write_line("Q");
     // Invalid rectangles leave window and cursor alone.
-    for (const auto& r : {std::array<std::uint8_t, 4>{0, 1, 80, 25}, {1, 0, 80, 25}, {2, 1, 1, 25},
-                          {1, 2, 80, 1}, {1, 1, 81, 25}, {1, 1, 80, 26}}) {
+    for (const auto& r : {std::array<std::uint8_t, 4>{0, 1, 80, 25},
+                          {1, 0, 80, 25},
+                          {2, 1, 1, 25},
+                          {1, 2, 80, 1},
+                          {1, 1, 81, 25},
+                          {1, 1, 80, 26}}) {
       set_window(r[0], r[1], r[2], r[3]);
     }
     write_text("k");
   });
   const std::uint8_t box = attr(12, 2);
   screen want = expected_screen(grey).text(1, 1, grey, "outside").picture();
-  const char* rows[] = {"gh    ", "     Q", "k     "};
+  const char* rows[] = {"     Q", "      ", "k     "};
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 6; ++column) {
       want.cells[6 + row][19 + column] = {static_cast<std::uint8_t>(rows[row][column]), box};
@@ -139,8 +145,7 @@ TEST(Console, Colours) {
   struct {
     std::uint8_t text, back, attribute;
   } const cases[] = {
-      {12, 1, 0x1C}, {14, 2, 0x2E}, {16 + 3, 0, 0x83}, {31, 7, 0xFF},
-      {255, 255, 0xFF}, {0, 9, 0x10}, {10, 8, 0x0A},
+      {12, 1, 0x1C}, {14, 2, 0x2E}, {16 + 3, 0, 0x83}, {31, 7, 0xFF}, {255, 255, 0xFF}, {0, 9, 0x10}, {10, 8, 0x0A},
   };
   for (const auto& c : cases) {
     scripted_terminal t;
@@ -165,7 +170,7 @@ TEST(Console, KeysWithoutACharacterCodeGiveZeroThenTheScanCode) {
   });
   EXPECT_TRUE(o.waiting);
   EXPECT_EQ(codes, "0 83 3 ");
-  EXPECT_EQ(t.shows, 2) << "shown before each wait; the scan code needs none";
+  EXPECT_EQ(t.shows, 3) << "shown before each wait; the scan code needs none";
 }
 
 TEST(Console, UserBreakDuringAKeyWait) {

@@ -97,8 +97,7 @@ TEST(KeyDecoder, FunctionAndCursorKeysInEveryForm) {
       {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", "s72 s80 s77 s75"},
       {"SS3 arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", "s72 s80 s77 s75"},
       {"xterm Home End", "\x1b[H\x1b[F\x1bOH\x1bOF", "s71 s79 s71 s79"},
-      {"vt220 editing keys", "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
-       "s71 s82 s83 s79 s73 s81"},
+      {"vt220 editing keys", "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~", "s71 s82 s83 s79 s73 s81"},
       {"rxvt Home End", "\x1b[7~\x1b[8~", "s71 s79"},
       {"shift-tab", "\x1b[Z", "s15"},
       {"keypad in application mode", "\x1bOM\x1bOp\x1bOy\x1bOk", "c13 c48 c57 c43"},
@@ -165,8 +164,7 @@ TEST(KeyDecoder, UserBreakActsAnywhere) {
 TEST(KeyDecoder, SequencesSplitAcrossReads) {
   key_decoder d;
   std::vector<key_event> keys;
-  for (std::string_view piece : {"\x1b", "[", "1;5", "D", "\xd0", "\x94", "\x1b"})
-    d.feed(piece, keys);
+  for (std::string_view piece : {"\x1b", "[", "1;5", "D", "\xd0", "\x94", "\x1b"}) d.feed(piece, keys);
   EXPECT_EQ(describe(keys), "s115 c132");
   EXPECT_TRUE(d.pending());
   d.flush(keys);

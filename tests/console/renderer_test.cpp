@@ -16,8 +16,7 @@ using testing::vterm_model;
 
 // Compares every cell the model terminal shows with what `target` asks for
 // through `view`; cells beyond the screen must stay in default colours.
-std::string compare(const vterm_model& vt, const screen& target, view_origin view,
-                    terminal_traits traits) {
+std::string compare(const vterm_model& vt, const screen& target, view_origin view, terminal_traits traits) {
   std::string problems;
   const int columns = std::min(vt.columns(), screen_columns);
   const int rows = std::min(vt.rows(), screen_rows);
@@ -38,24 +37,21 @@ std::string compare(const vterm_model& vt, const screen& target, view_origin vie
           want.bold = fg >= 8;
         }
       }
-      if (got.glyph != want.glyph || got.fg != want.fg || got.bg != want.bg ||
-          got.bold != want.bold || got.blink != want.blink) {
-        problems += "row " + std::to_string(row) + " column " + std::to_string(column) +
-                    ": glyph " + std::to_string(got.glyph) + " fg " + std::to_string(got.fg) +
-                    " bg " + std::to_string(got.bg) + " bold " + std::to_string(got.bold) +
-                    " blink " + std::to_string(got.blink) + ", want glyph " +
-                    std::to_string(want.glyph) + " fg " + std::to_string(want.fg) + " bg " +
-                    std::to_string(want.bg) + " bold " + std::to_string(want.bold) + " blink " +
-                    std::to_string(want.blink) + "\n";
+      if (got.glyph != want.glyph || got.fg != want.fg || got.bg != want.bg || got.bold != want.bold ||
+          got.blink != want.blink) {
+        problems += "row " + std::to_string(row) + " column " + std::to_string(column) + ": glyph " +
+                    std::to_string(got.glyph) + " fg " + std::to_string(got.fg) + " bg " + std::to_string(got.bg) +
+                    " bold " + std::to_string(got.bold) + " blink " + std::to_string(got.blink) + ", want glyph " +
+                    std::to_string(want.glyph) + " fg " + std::to_string(want.fg) + " bg " + std::to_string(want.bg) +
+                    " bold " + std::to_string(want.bold) + " blink " + std::to_string(want.blink) + "\n";
       }
     }
   }
   const int want_row = target.cursor_row - 1 - view.row;
   const int want_column = target.cursor_column - 1 - view.column;
   if (vt.cursor_row() != want_row || vt.cursor_column() != want_column) {
-    problems += "cursor at row " + std::to_string(vt.cursor_row()) + " column " +
-                std::to_string(vt.cursor_column()) + ", want row " + std::to_string(want_row) +
-                " column " + std::to_string(want_column) + "\n";
+    problems += "cursor at row " + std::to_string(vt.cursor_row()) + " column " + std::to_string(vt.cursor_column()) +
+                ", want row " + std::to_string(want_row) + " column " + std::to_string(want_column) + "\n";
   }
   return problems;
 }
@@ -75,16 +71,14 @@ std::size_t sgr_size(std::uint8_t attr, bool bright) {
 // change per run of one colour and one cursor move per run of changed cells
 // (in the order they are drawn), and the move to the console's cursor.
 // `last_attr` is the colour in force, -1 for the terminal's defaults.
-std::size_t floor_bytes(const screen& before, bool before_known, const screen& after,
-                        view_origin before_view, view_origin view, int columns, int rows,
-                        bool bright, int& last_attr) {
+std::size_t floor_bytes(const screen& before, bool before_known, const screen& after, view_origin before_view,
+                        view_origin view, int columns, int rows, bool bright, int& last_attr) {
   std::size_t total = 0;
   for (int row = 0; row < rows; ++row) {
     bool in_run = false;
     for (int column = 0; column < columns; ++column) {
       const cell want = after.cells[view.row + row][view.column + column];
-      const bool changed =
-          !before_known || before.cells[before_view.row + row][before_view.column + column] != want;
+      const bool changed = !before_known || before.cells[before_view.row + row][before_view.column + column] != want;
       if (!changed) {
         in_run = false;
         continue;
@@ -94,9 +88,8 @@ std::size_t floor_bytes(const screen& before, bool before_known, const screen& a
       if (want.attr != last_attr) {
         // Blinking or bold stops best with a reset, which costs its "0;".
         const auto last = static_cast<std::uint8_t>(last_attr);
-        const bool stop = last_attr >= 0 &&
-                          ((blinks(last) && !blinks(want.attr)) ||
-                           (!bright && foreground_of(last) >= 8 && foreground_of(want.attr) < 8));
+        const bool stop = last_attr >= 0 && ((blinks(last) && !blinks(want.attr)) ||
+                                             (!bright && foreground_of(last) >= 8 && foreground_of(want.attr) < 8));
         total += sgr_size(want.attr, bright) + (stop ? 2 : 0);
       }
       last_attr = want.attr;
@@ -144,9 +137,7 @@ class screen_maker {
     s.cursor_column = 1 + static_cast<int>(pick(screen_columns));
     s.cursor_row = 1 + static_cast<int>(pick(screen_rows));
   }
-  std::size_t pick(std::size_t n) {
-    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
-  }
+  std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
 
  private:
   std::mt19937 random_;
@@ -159,9 +150,8 @@ struct terminal_case {
 
 TEST(Renderer, EveryFrameShowsTheTargetExactlyAndCostsNoMoreThanTheFloor) {
   const terminal_case cases[] = {
-      {{80, 25}, {encoding::utf8, true}},  {{80, 25}, {encoding::utf8, false}},
-      {{80, 24}, {encoding::utf8, true}},  {{100, 30}, {encoding::utf8, true}},
-      {{81, 26}, {encoding::utf8, false}}, {{60, 20}, {encoding::utf8, true}},
+      {{80, 25}, {encoding::utf8, true}},  {{80, 25}, {encoding::utf8, false}}, {{80, 24}, {encoding::utf8, true}},
+      {{100, 30}, {encoding::utf8, true}}, {{81, 26}, {encoding::utf8, false}}, {{60, 20}, {encoding::utf8, true}},
       {{79, 25}, {encoding::utf8, true}},  {{1, 1}, {encoding::utf8, true}},
   };
   for (const auto& c : cases) {
@@ -186,8 +176,8 @@ TEST(Renderer, EveryFrameShowsTheTargetExactlyAndCostsNoMoreThanTheFloor) {
       ASSERT_EQ(problems, "") << "frame " << frame;
       const int columns = std::min(c.size.columns, screen_columns);
       const int rows = std::min(c.size.rows, screen_rows);
-      std::size_t floor = floor_bytes(before, before_known && before_view == view, s, before_view,
-                                      view, columns, rows, c.traits.bright_colours, pen);
+      std::size_t floor = floor_bytes(before, before_known && before_view == view, s, before_view, view, columns, rows,
+                                      c.traits.bright_colours, pen);
       if (!before_known) floor += std::string_view("\x1b[0m\x1b[H\x1b[2J").size();
       ASSERT_LE(out.size(), floor) << "frame " << frame << ": " << ::testing::PrintToString(out);
       before = s;
@@ -280,21 +270,18 @@ TEST(Renderer, ViewFollowsTheCursorMovingAsLittleAsNeeded) {
     terminal_size size;
     view_origin to;
   } const cases[] = {
-      {{0, 0}, 1, 24, {80, 24}, {0, 0}},   {{0, 0}, 1, 25, {80, 24}, {0, 1}},
-      {{0, 1}, 1, 1, {80, 24}, {0, 0}},    {{0, 1}, 1, 19, {80, 24}, {0, 1}},
-      {{0, 1}, 1, 2, {80, 24}, {0, 1}},    {{0, 1}, 1, 19, {80, 25}, {0, 0}},
-      {{0, 0}, 80, 1, {60, 20}, {20, 0}},  {{20, 5}, 30, 10, {60, 20}, {20, 5}},
-      {{20, 5}, 10, 25, {60, 20}, {9, 5}}, {{0, 0}, 40, 13, {100, 40}, {0, 0}},
-      {{3, 3}, 1, 1, {1, 1}, {0, 0}},
+      {{0, 0}, 1, 24, {80, 24}, {0, 0}},   {{0, 0}, 1, 25, {80, 24}, {0, 1}},    {{0, 1}, 1, 1, {80, 24}, {0, 0}},
+      {{0, 1}, 1, 19, {80, 24}, {0, 1}},   {{0, 1}, 1, 2, {80, 24}, {0, 1}},     {{0, 1}, 1, 19, {80, 25}, {0, 0}},
+      {{0, 0}, 80, 1, {60, 20}, {20, 0}},  {{20, 5}, 30, 10, {60, 20}, {20, 5}}, {{20, 5}, 10, 25, {60, 20}, {9, 5}},
+      {{0, 0}, 40, 13, {100, 40}, {0, 0}}, {{3, 3}, 1, 1, {1, 1}, {0, 0}},
   };
   for (const auto& c : cases) {
     screen s;
     s.cursor_column = c.cursor_column;
     s.cursor_row = c.cursor_row;
     const view_origin v = follow_cursor(c.from, s, c.size);
-    EXPECT_EQ(v, c.to) << "cursor " << c.cursor_column << "," << c.cursor_row << " on "
-                       << c.size.columns << "x" << c.size.rows << ": got " << v.column << ","
-                       << v.row;
+    EXPECT_EQ(v, c.to) << "cursor " << c.cursor_column << "," << c.cursor_row << " on " << c.size.columns << "x"
+                       << c.size.rows << ": got " << v.column << "," << v.row;
   }
 }
 
