@@ -41,8 +41,7 @@ int vterm_model::on_bell(void* self) {
   return 1;
 }
 
-vterm_model::vterm_model(int rows, int columns)
-    : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
+vterm_model::vterm_model(int rows, int columns) : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
   static VTermScreenCallbacks callbacks{};
@@ -54,13 +53,9 @@ vterm_model::vterm_model(int rows, int columns)
   vterm_screen_reset(screen_, 1);
 }
 
-vterm_model::~vterm_model() {
-  vterm_free(vt_);
-}
+vterm_model::~vterm_model() { vterm_free(vt_); }
 
-void vterm_model::feed(std::string_view bytes) {
-  vterm_input_write(vt_, bytes.data(), bytes.size());
-}
+void vterm_model::feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
 void vterm_model::resize(int rows, int columns) {
   rows_ = rows;
