@@ -254,6 +254,42 @@ TEST(Resize, RedrawsCorrectlyAtAnyMoment) {
   expect_terminal_handed_back(p);
 }
 
+TEST(Stopped, ComingBackRestoresTheModesAndRepaints) {
+  pty_session p;
+  ASSERT_TRUE(p.wait_for_text(banner_text));
+  p.type("x");
+  ASSERT_TRUE(p.wait_for_text(instructions_text));
+  p.type("\r");
+  ASSERT_TRUE(p.wait_for_text(menu_text));
+  p.send_signal(SIGSTOP);
+  usleep(20000);
+  // Meanwhile the shell puts its own modes back and writes over the screen.
+  p.set_modes(p.modes_before());
+  p.draw_over("\x1b[0m\x1b[2J\x1b[Hshell$ ");
+  p.send_signal(SIGCONT);
+  ASSERT_TRUE(p.wait_for_text(menu_text));
+  EXPECT_FALSE(p.shows("shell$"));
+  EXPECT_EQ(cell_at(p, 25, 10), colours(light_cyan, blue, "В"));
+  EXPECT_EQ(p.modes_now().c_lflag & (ICANON | ECHO | ISIG), 0u);
+  p.type("l");  // a single key acts at once: line mode is off again
+  ASSERT_TRUE(p.wait_for_text(gate_text));
+  p.type("\x1c");
+  EXPECT_EQ(p.wait_exit(), 255);
+  expect_terminal_handed_back(p);
+}
+
+TEST(StalledOutput, SignalsStillEndTheRun) {
+  pty_session p;
+  ASSERT_TRUE(p.wait_for_text(banner_text));
+  p.stop_reading();
+  // Every resize repaints the whole screen; unread, the output fills the
+  // terminal's buffer and the program's writes stall.
+  for (int i = 0; i < 200; ++i) p.resize(80 + i % 2, 25);
+  usleep(50000);
+  p.send_signal(SIGINT);
+  EXPECT_EQ(p.wait_exit(1000), 255);
+}
+
 TEST(NoTerminal, SaysSoOnOneLineAndExitsWith1) {
   int err[2];
   ASSERT_EQ(pipe(err), 0);

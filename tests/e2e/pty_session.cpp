@@ -72,6 +72,10 @@ pty_session::~pty_session() {
 // bytes; true if any came.
 bool pty_session::pump(int timeout_ms) {
   if (master_ < 0) return false;
+  if (!reading_) {
+    usleep(static_cast<useconds_t>(timeout_ms) * 1000);
+    return false;
+  }
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, timeout_ms) <= 0) return false;
   bool got = false;
@@ -145,6 +149,8 @@ void pty_session::close_terminal() {
   master_ = -1;
 }
 
+void pty_session::set_modes(const termios& t) { tcsetattr(master_, TCSANOW, &t); }
+
 void pty_session::send_signal(int number) { kill(child_, number); }
 
 std::optional<int> pty_session::wait_exit(int limit_ms) {
@@ -154,6 +160,7 @@ std::optional<int> pty_session::wait_exit(int limit_ms) {
     const pid_t done = waitpid(child_, &status, WNOHANG);
     if (done == child_) {
       exited_ = true;
+      reading_ = true;
       while (pump(0)) {
       }
       if (WIFEXITED(status)) return WEXITSTATUS(status);

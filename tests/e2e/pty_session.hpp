@@ -34,8 +34,15 @@ class pty_session {
   // Changes the window size, as a user dragging the window does.
   void resize(int columns, int rows);
   void close_terminal();
+  // What another program (the shell) would do to the terminal meanwhile:
+  // draw on it, change its modes.
+  void draw_over(std::string_view bytes) { vt_.feed(bytes); }
+  void set_modes(const termios& t);
   void send_signal(int number);
 
+  // Sends nothing for a while: as a terminal that stalls the output, the
+  // program's writes pile up unread.
+  void stop_reading() { reading_ = false; }
   // Waits for the program to end, taking in its last output; the exit code,
   // 128 + the signal for a killed one, or nothing after `limit_ms`.
   std::optional<int> wait_exit(int limit_ms = 3000);
@@ -57,6 +64,7 @@ class pty_session {
   int master_ = -1;
   pid_t child_ = -1;
   bool exited_ = false;
+  bool reading_ = true;
   std::string output_;
 };
 
