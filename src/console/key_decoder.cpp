@@ -43,23 +43,18 @@ struct scan_codes {
 };
 
 constexpr std::array<scan_codes, 22> pc_scan_codes = {{
-    {59, 84, 94, 104},  {60, 85, 95, 105},  {61, 86, 96, 106},    {62, 87, 97, 107},
-    {63, 88, 98, 108},  {64, 89, 99, 109},  {65, 90, 100, 110},   {66, 91, 101, 111},
-    {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
-    {71, 71, 119, 151}, {72, 72, 141, 152}, {73, 73, 132, 153},   {75, 75, 115, 155},
-    {77, 77, 116, 157}, {79, 79, 117, 159}, {80, 80, 145, 160},   {81, 81, 118, 161},
-    {82, 82, 146, 162}, {83, 83, 147, 163},
+    {59, 84, 94, 104},    {60, 85, 95, 105},    {61, 86, 96, 106},  {62, 87, 97, 107},  {63, 88, 98, 108},
+    {64, 89, 99, 109},    {65, 90, 100, 110},   {66, 91, 101, 111}, {67, 92, 102, 112}, {68, 93, 103, 113},
+    {133, 135, 137, 139}, {134, 136, 138, 140}, {71, 71, 119, 151}, {72, 72, 141, 152}, {73, 73, 132, 153},
+    {75, 75, 115, 155},   {77, 77, 116, 157},   {79, 79, 117, 159}, {80, 80, 145, 160}, {81, 81, 118, 161},
+    {82, 82, 146, 162},   {83, 83, 147, 163},
 }};
 
 // Modifier bits as terminals send them: the parameter is 1 + these.
 constexpr int mod_shift = 1, mod_alt = 2, mod_ctrl = 4;
 
-key_event scan(std::uint8_t code) {
-  return {key_event::kind::scan_code, code};
-}
-key_event character(std::uint8_t code) {
-  return {key_event::kind::character, code};
-}
+key_event scan(std::uint8_t code) { return {key_event::kind::scan_code, code}; }
+key_event character(std::uint8_t code) { return {key_event::kind::character, code}; }
 
 // The PC's code for `key` with `modifiers` held, taking Alt before Ctrl
 // before Shift as the PC does; none for a combination it lacks.
@@ -324,8 +319,7 @@ void key_decoder::feed(std::string_view bytes, std::vector<key_event>& out) {
         {
           static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
           const char32_t c = utf8_value_;
-          const bool well_formed =
-              c >= least[utf8_length_] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+          const bool well_formed = c >= least[utf8_length_] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
           const int code = well_formed ? cp866::from_unicode(c) : -1;
           if (code >= 0) out.push_back(character(static_cast<std::uint8_t>(code)));
         }

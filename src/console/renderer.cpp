@@ -64,16 +64,10 @@ view_origin follow_cursor(view_origin v, const screen& s, terminal_size size) {
   return v;
 }
 
-renderer::renderer(terminal_traits traits, terminal_size size) : traits_(traits) {
-  resize(size);
-}
+renderer::renderer(terminal_traits traits, terminal_size size) : traits_(traits) { resize(size); }
 
-int renderer::visible_columns() const {
-  return std::clamp(size_.columns, 1, screen_columns);
-}
-int renderer::visible_rows() const {
-  return std::clamp(size_.rows, 1, screen_rows);
-}
+int renderer::visible_columns() const { return std::clamp(size_.columns, 1, screen_columns); }
+int renderer::visible_rows() const { return std::clamp(size_.rows, 1, screen_rows); }
 
 void renderer::assume_blank() {
   clear_first_ = false;
@@ -168,8 +162,8 @@ void renderer::move_to(int column, int row, std::string& out) {
   const int columns = visible_columns();
   // Rewriting the cells in between is cheaper than a move when they are
   // few and in the colour in force.
-  if (row == cursor_row_ && cursor_column_ < column && column <= columns && row < visible_rows() &&
-      pen_.known && !pen_.defaults) {
+  if (row == cursor_row_ && cursor_column_ < column && column <= columns && row < visible_rows() && pen_.known &&
+      !pen_.defaults) {
     std::size_t bytes = 0;
     bool same_pen = true;
     for (int c = cursor_column_; c < column && same_pen; ++c) {

@@ -65,13 +65,9 @@ void on_signal(int number) {
 
 constexpr std::array<int, 5> handled_signals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT};
 
-bool shows_nothing(std::uint8_t ch) {
-  return ch == ' ' || ch == 0x00 || ch == 0xFF;
-}
+bool shows_nothing(std::uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; }
 
-std::string describe_errno(const char* what) {
-  return std::string(what) + ": " + std::strerror(errno);
-}
+std::string describe_errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 class tty_terminal final : public terminal {
  public:
@@ -112,6 +108,7 @@ class tty_terminal final : public terminal {
   screen last_;
   bool have_last_ = false;
   bool repaint_due_ = false;
+  std::string resume_modes_;  // terminal modes to send again with the next repaint
 };
 
 bool tty_terminal::open(std::string& why_not) {
@@ -166,8 +163,7 @@ bool tty_terminal::open(std::string& why_not) {
 
 void tty_terminal::set_raw_mode() {
   termios raw = saved_;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
-                                        IXON | IXOFF);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -197,7 +193,8 @@ void tty_terminal::take_signals() {
     // drawn over the screen.
     continue_signalled = 0;
     set_raw_mode();
-    write_all("\x1b[?7l");
+    // Sent with the repaint: this may run in the middle of a write.
+    resume_modes_ = "\x1b[?7l";
     renderer_.invalidate();
     repaint_due_ = true;
   }
@@ -210,8 +207,9 @@ void tty_terminal::take_signals() {
 
 void tty_terminal::repaint() {
   repaint_due_ = false;
-  if (!have_last_) return;
-  std::string out;
+  std::string out = std::move(resume_modes_);
+  resume_modes_.clear();
+  if (!have_last_) return write_all(out);
   view_ = follow_cursor(view_, last_, renderer_.size());
   renderer_.render(last_, view_, out);
   write_all(out);

@@ -128,6 +128,26 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WholeRun,
                                            layout_keys{"russian", "ч", "Д", "я", "Н", "й", "д", "Ч"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Colours, EightColourTerminalShowsBrightAsBold) {
+  pty_session p(80, 25, "xterm");
+  ASSERT_TRUE(p.wait_for_text(banner_text));
+  EXPECT_EQ(cell_at(p, 7, 8), colours(2, blue, "_") + " bold");
+  EXPECT_EQ(cell_at(p, 21, 5), colours(1, blue, "Н") + " bold");
+  EXPECT_EQ(cell_at(p, 80, 25), colours(7, blue, " "));
+  p.type("\x1c");
+  EXPECT_EQ(p.wait_exit(), 255);
+}
+
+TEST(Waiting, UsesNoProcessorTime) {
+  pty_session p;
+  ASSERT_TRUE(p.wait_for_text(banner_text));
+  const long before = p.cpu_ticks();
+  usleep(300000);
+  EXPECT_EQ(p.cpu_ticks(), before);
+  p.type("\x1c");
+  EXPECT_EQ(p.wait_exit(), 255);
+}
+
 TEST(UserBreak, CtrlBackslashEndsTheRunWith255) {
   pty_session p;
   ASSERT_TRUE(p.wait_for_text(banner_text));

@@ -38,14 +38,14 @@ termios fresh_modes() {
 
 }  // namespace
 
-pty_session::pty_session(int columns, int rows) : vt_(rows, columns), before_(fresh_modes()) {
+pty_session::pty_session(int columns, int rows, const char* term) : vt_(rows, columns), before_(fresh_modes()) {
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(columns);
   ws.ws_row = static_cast<unsigned short>(rows);
   child_ = forkpty(&master_, nullptr, &before_, &ws);
   if (child_ < 0) throw std::runtime_error("forkpty");
   if (child_ == 0) {
-    setenv("TERM", "xterm-256color", 1);
+    setenv("TERM", term, 1);
     setenv("LANG", "C.UTF-8", 1);
     unsetenv("LC_ALL");
     unsetenv("LC_CTYPE");
@@ -152,6 +152,21 @@ void pty_session::close_terminal() {
 void pty_session::set_modes(const termios& t) { tcsetattr(master_, TCSANOW, &t); }
 
 void pty_session::send_signal(int number) { kill(child_, number); }
+
+long pty_session::cpu_ticks() const {
+  const std::string path = "/proc/" + std::to_string(child_) + "/stat";
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return -1;
+  char text[1024] = {};
+  const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  // Fields 14 and 15, user and system time, counted after the command name.
+  const char* p = std::strrchr(text, ')');
+  if (p == nullptr || n == 0) return -1;
+  long utime = 0, stime = 0;
+  if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime, &stime) != 2) return -1;
+  return utime + stime;
+}
 
 std::optional<int> pty_session::wait_exit(int limit_ms) {
   const auto deadline = clock_type::now() + std::chrono::milliseconds(limit_ms);

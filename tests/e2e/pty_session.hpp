@@ -16,9 +16,9 @@ namespace zor::testing {
 
 class pty_session {
  public:
-  // Starts the program on a terminal of `columns` x `rows`, with
-  // TERM=xterm-256color and LANG=C.UTF-8.
-  pty_session(int columns = 80, int rows = 25);
+  // Starts the program on a terminal of `columns` x `rows`, with TERM=`term`
+  // and LANG=C.UTF-8.
+  explicit pty_session(int columns = 80, int rows = 25, const char* term = "xterm-256color");
   ~pty_session();
   pty_session(const pty_session&) = delete;
   pty_session& operator=(const pty_session&) = delete;
@@ -39,6 +39,8 @@ class pty_session {
   void draw_over(std::string_view bytes) { vt_.feed(bytes); }
   void set_modes(const termios& t);
   void send_signal(int number);
+  // Processor time the program has used so far, in clock ticks.
+  long cpu_ticks() const;
 
   // Sends nothing for a while: as a terminal that stalls the output, the
   // program's writes pile up unread.
