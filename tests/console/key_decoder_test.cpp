@@ -82,6 +82,12 @@ TEST(KeyDecoder, CharactersAndControlKeys) {
   for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.events) << c.name;
 }
 
+TEST(KeyDecoder, EveryGlyphTypedAsUtf8GivesItsByte) {
+  for (int b = 1; b < 256; ++b) {
+    EXPECT_EQ(decode(utf8_glyphs[b].view()), "c" + std::to_string(b)) << "byte " << b;
+  }
+}
+
 TEST(KeyDecoder, CodePage866TerminalPassesBytesThrough) {
   EXPECT_EQ(decode("\x84\xa4\x9b\xff", encoding::cp866), "c132 c164 c155 c255");
   EXPECT_EQ(decode("\x1b[A\x7f", encoding::cp866), "s72 c8");
