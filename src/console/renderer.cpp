@@ -64,6 +64,19 @@ view_origin follow_cursor(view_origin v, const screen& s, terminal_size size) {
   return v;
 }
 
+int prompt_row(const screen& s, view_origin v, terminal_size size) {
+  const int columns = std::clamp(size.columns, 1, screen_columns);
+  const int rows = std::clamp(size.rows, 1, screen_rows);
+  auto blank = [](cell c) { return c.ch == ' ' || c.ch == 0x00 || c.ch == 0xFF; };
+  int below = 0;
+  for (int row = 0; row < rows; ++row) {
+    const auto& cells = s.cells[static_cast<std::size_t>(v.row + row)];
+    const auto first = cells.begin() + v.column;
+    if (!std::all_of(first, first + columns, blank)) below = row + 1;
+  }
+  return std::max(below, std::clamp(s.cursor_row - 1 - v.row, 0, rows - 1));
+}
+
 renderer::renderer(terminal_traits traits, terminal_size size) : traits_(traits) { resize(size); }
 
 int renderer::visible_columns() const { return std::clamp(size_.columns, 1, screen_columns); }

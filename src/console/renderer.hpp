@@ -33,6 +33,12 @@ struct view_origin {
 // of `size`, and never so far that the view would leave the screen.
 view_origin follow_cursor(view_origin v, const screen& s, terminal_size size);
 
+// The terminal row (from 0) for the shell's prompt when the run ends with no
+// message after it: below the lowest row in view that shows a glyph, and
+// never above the console's cursor. It may be `size.rows`, one past the
+// terminal's bottom row, which then has to scroll.
+int prompt_row(const screen& s, view_origin v, terminal_size size);
+
 struct terminal_traits {
   encoding glyphs = encoding::utf8;
   // 16 colours or more: bright foregrounds as SGR 90-97; else as bold.

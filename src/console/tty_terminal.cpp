@@ -65,8 +65,6 @@ void on_signal(int number) {
 
 constexpr std::array<int, 5> handled_signals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT};
 
-bool shows_nothing(std::uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; }
-
 std::string describe_errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 class tty_terminal final : public terminal {
@@ -343,23 +341,15 @@ void tty_terminal::finish(bool message_follows) {
   out += "\x1b[?7h\x1b[?25h";
   if (have_last_) {
     const terminal_size size = renderer_.size();
-    const int columns = std::min(size.columns, screen_columns);
-    const int rows = std::min(size.rows, screen_rows);
-    const int cursor_column = std::clamp(last_.cursor_column - 1 - view_.column, 0, columns - 1);
-    const int cursor_row = std::clamp(last_.cursor_row - 1 - view_.row, 0, rows - 1);
     if (message_follows) {
-      renderer_.move_to(cursor_column, cursor_row, out);
+      // The message starts where the console's cursor stands.
+      const int columns = std::min(size.columns, screen_columns);
+      const int rows = std::min(size.rows, screen_rows);
+      renderer_.move_to(std::clamp(last_.cursor_column - 1 - view_.column, 0, columns - 1),
+                        std::clamp(last_.cursor_row - 1 - view_.row, 0, rows - 1), out);
     } else {
       // The shell's prompt goes below the last line that shows anything.
-      int below = 0;
-      for (int row = 0; row < rows; ++row) {
-        const auto& cells = last_.cells[static_cast<std::size_t>(view_.row + row)];
-        const auto first = cells.begin() + view_.column;
-        if (!std::all_of(first, first + columns, [](cell c) { return shows_nothing(c.ch); })) {
-          below = row + 1;
-        }
-      }
-      const int target = std::max(below, cursor_row);
+      const int target = prompt_row(last_, view_, size);
       if (target >= size.rows) {
         renderer_.move_to(0, size.rows - 1, out);
         out += "\r\n";

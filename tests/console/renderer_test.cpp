@@ -285,5 +285,33 @@ TEST(Renderer, ViewFollowsTheCursorMovingAsLittleAsNeeded) {
   }
 }
 
+TEST(Renderer, PromptGoesBelowTheLowestDrawnRowNeverAboveTheCursor) {
+  struct {
+    const char* name;
+    int glyph_column, glyph_row;  // from 1; row 0 for none
+    std::uint8_t glyph;
+    int cursor_row;
+    terminal_size size;
+    view_origin view;
+    int prompt;  // terminal row from 0
+  } const cases[] = {
+      {"below the drawing", 4, 22, 'x', 1, {80, 25}, {}, 22},
+      {"the cursor below the drawing", 4, 5, 'x', 9, {80, 25}, {}, 8},
+      {"nothing drawn", 4, 0, 'x', 1, {80, 25}, {}, 0},
+      {"blanks, NUL and no-break space show nothing", 4, 12, 0xFF, 3, {80, 25}, {}, 2},
+      {"drawn on the bottom row: one past it", 4, 25, '-', 1, {80, 25}, {}, 25},
+      {"bottom row of a taller terminal", 4, 25, '-', 1, {80, 40}, {}, 25},
+      {"view moved down", 4, 25, '-', 25, {80, 24}, {0, 1}, 24},
+      {"drawn beyond a narrow view shows nothing", 71, 10, 'x', 1, {60, 25}, {0, 0}, 0},
+  };
+  for (const auto& c : cases) {
+    screen s;
+    if (c.glyph_row > 0) s.cells[c.glyph_row - 1][c.glyph_column - 1].ch = c.glyph;
+    s.cells[0][0].attr = 0x1C;  // colour alone shows nothing
+    s.cursor_row = c.cursor_row;
+    EXPECT_EQ(prompt_row(s, c.view, c.size), c.prompt) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace zor
