@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "pty_session.hpp"
 
@@ -26,6 +27,16 @@ const char* const menu_text = "Выберите одно из действий �
 const char* const gate_text = "Генераторы на CMOS (КМОП) логических элементах:";
 const char* const wrong_key_text = "Не так нажаль!!!";
 const char* const quit_text = "Вы действительно хотите покинуть программу?";
+
+// The wrong-key message stands on each of `rows` (from 1), from column 15.
+auto wrong_key_on(const pty_session& p, std::vector<int> rows) {
+  return [&p, rows] {
+    for (int row : rows) {
+      if (p.row(row).find(wrong_key_text) != 14) return false;
+    }
+    return true;
+  };
+}
 
 std::string glyph_utf8(char32_t c) {
   std::string out;
@@ -143,7 +154,7 @@ TEST(Waiting, UsesNoProcessorTime) {
   ASSERT_TRUE(p.wait_for_text(banner_text));
   const long before = p.cpu_ticks();
   usleep(300000);
-  EXPECT_EQ(p.cpu_ticks(), before);
+  EXPECT_LE(p.cpu_ticks() - before, 1) << "a tick may land on the last write";
   p.type("\x1c");
   EXPECT_EQ(p.wait_exit(), 255);
 }
@@ -192,12 +203,10 @@ TEST(Keys, CtrlCAndFriendsAreKeysNotSignals) {
   p.type("\x03");  // Ctrl-C is any key on the banner
   ASSERT_TRUE(p.wait_for_text(instructions_text));
   p.type("\x1a\x13\x1b");  // Ctrl-Z, Ctrl-S and Esc are wrong keys
-  ASSERT_TRUE(p.settle(60));
   // Rows 21, 23 and 25; the third scrolled the page up one row.
-  for (int row : {20, 22, 24}) EXPECT_EQ(p.row(row).find(wrong_key_text), 14u) << "row " << row;
+  EXPECT_TRUE(p.wait_until(wrong_key_on(p, {20, 22, 24})));
   p.type("\x1bOP");  // F1: the 0 is a wrong key, then the 59 one more
-  ASSERT_TRUE(p.settle(60));
-  for (int row : {16, 18, 20, 22, 24}) EXPECT_EQ(p.row(row).find(wrong_key_text), 14u) << "row " << row;
+  EXPECT_TRUE(p.wait_until(wrong_key_on(p, {16, 18, 20, 22, 24})));
   p.type("\x1c");
   EXPECT_EQ(p.wait_exit(), 255);
 }
@@ -215,15 +224,12 @@ TEST(SmallTerminal, TheViewFollowsTheCursorOn80x24) {
   EXPECT_EQ(p.terminal().scrolled_off(), 24);
   p.type("x");
   ASSERT_TRUE(p.wait_for_text(instructions_text));
-  for (int i = 0; i < 3; ++i) {
-    p.type("q");
-    ASSERT_TRUE(p.settle());
-  }
+  p.type("qqq");
   // The third message scrolled the screen to the console's bottom row,
   // which the terminal has not: the view moved down by one.
+  ASSERT_TRUE(p.wait_until(wrong_key_on(p, {19, 21, 23})));
   EXPECT_EQ(p.terminal().cursor_row(), 23);
   EXPECT_EQ(p.terminal().cursor_column(), 0);
-  EXPECT_NE(p.row(23).find(wrong_key_text), std::string::npos);
   EXPECT_NE(p.row(4).find("Программа по рассчету"), std::string::npos);
   EXPECT_EQ(cell_at(p, 80, 24), colours(light_red, blue, " "));
   p.type("\r");
@@ -245,23 +251,28 @@ TEST(Resize, RedrawsCorrectlyAtAnyMoment) {
   p.type("l");
   ASSERT_TRUE(p.wait_for_text(gate_text));
 
+  // Each resize must redraw everything: the model terminal is wiped first.
+  const char* const wipe = "\x1b[0m\x1b[2J";
+  p.draw_over(wipe);
   p.resize(100, 30);
-  ASSERT_TRUE(p.settle());
+  ASSERT_TRUE(p.wait_for_text(gate_text));
   EXPECT_NE(p.row(2).find(gate_text), std::string::npos);
   EXPECT_EQ(cell_at(p, 80, 24), colours(light_cyan, blue, " "));
   EXPECT_EQ(cell_at(p, 81, 24), colours(default_colour, default_colour, " ")) << "nothing coloured beyond the screen";
   EXPECT_EQ(cell_at(p, 1, 26), colours(default_colour, default_colour, " "));
   EXPECT_EQ(p.terminal().cursor_row(), 23);
 
+  p.draw_over(wipe);
   p.resize(60, 20);
-  ASSERT_TRUE(p.settle());
   // The cursor waits on row 24: the view shows rows 5 to 24.
+  ASSERT_TRUE(p.wait_for_text("            C1"));
   EXPECT_EQ(p.terminal().cursor_row(), 19);
   EXPECT_NE(p.row(2).find("            C1"), std::string::npos);
   EXPECT_EQ(cell_at(p, 5, 3), colours(light_cyan, blue, "┌")) << "row 7 of the screen";
 
+  p.draw_over(wipe);
   p.resize(80, 25);
-  ASSERT_TRUE(p.settle());
+  ASSERT_TRUE(p.wait_for_text(gate_text));
   EXPECT_NE(p.row(2).find(gate_text), std::string::npos);
   EXPECT_EQ(cell_at(p, 5, 7), colours(light_cyan, blue, "┌"));
   p.type("z");

@@ -124,16 +124,20 @@ bool pty_session::shows(std::string_view utf8) const {
   return false;
 }
 
-bool pty_session::wait_for_text(std::string_view utf8, int limit_ms) {
+bool pty_session::wait_until(const std::function<bool()>& done, int limit_ms) {
   const auto deadline = clock_type::now() + std::chrono::milliseconds(limit_ms);
   for (;;) {
-    if (shows(utf8)) {
+    if (done()) {
       settle(10, limit_ms);  // the rest of the same frame
       return true;
     }
     if (ms_left(deadline) == 0) return false;
     pump(std::min(ms_left(deadline), 20));
   }
+}
+
+bool pty_session::wait_for_text(std::string_view utf8, int limit_ms) {
+  return wait_until([&] { return shows(utf8); }, limit_ms);
 }
 
 void pty_session::resize(int columns, int rows) {

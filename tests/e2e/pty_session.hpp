@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ class pty_session {
   // Takes in output until `utf8` stands somewhere on the screen.
   bool wait_for_text(std::string_view utf8, int limit_ms = 3000);
   bool shows(std::string_view utf8) const;
+  // Takes in output until `done` holds.
+  bool wait_until(const std::function<bool()>& done, int limit_ms = 3000);
 
   // Changes the window size, as a user dragging the window does.
   void resize(int columns, int rows);
