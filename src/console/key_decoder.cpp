@@ -13,30 +13,12 @@ constexpr std::uint8_t user_break_byte = 0x1C;  // Ctrl-backslash
 
 // The keys that reach the program as PC scan codes, with the code the PC
 // gives alone and with Shift, Ctrl and Alt held; 0 where it gives none.
+// clang-format off
 enum class pc_key : std::uint8_t {
-  f1,
-  f2,
-  f3,
-  f4,
-  f5,
-  f6,
-  f7,
-  f8,
-  f9,
-  f10,
-  f11,
-  f12,
-  home,
-  up,
-  page_up,
-  left,
-  right,
-  end,
-  down,
-  page_down,
-  insert,
-  del,
+  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+  home, up, page_up, left, right, end, down, page_down, insert, del,
 };
+// clang-format on
 
 struct scan_codes {
   std::uint8_t plain, shift, ctrl, alt;

@@ -81,6 +81,8 @@ struct layout_keys {
   const char *any, *l, *invalid, *y, *wrong, *other, *x;
 };
 
+void PrintTo(const layout_keys& k, std::ostream* os) { *os << k.name; }
+
 class WholeRun : public ::testing::TestWithParam<layout_keys> {};
 
 TEST_P(WholeRun, FromTheBannerToTheQuitDialog) {
