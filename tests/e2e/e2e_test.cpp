@@ -151,6 +151,22 @@ TEST(Colours, EightColourTerminalShowsBrightAsBold) {
   EXPECT_EQ(p.wait_exit(), 255);
 }
 
+TEST(Glyphs, UnderTheCLocaleTheTerminalStillGetsUtf8) {
+  pty_session p(80, 25, "xterm-256color", "C");
+  ASSERT_TRUE(p.wait_for_text(banner_text));
+  p.type("x");
+  ASSERT_TRUE(p.wait_for_text(instructions_text));
+  p.type("\r");
+  ASSERT_TRUE(p.wait_for_text(menu_text));
+  p.type("\xd0\x94");  // Д, the L key of the Russian layout, as UTF-8
+  ASSERT_TRUE(p.wait_for_text(gate_text));
+  EXPECT_EQ(cell_at(p, 5, 7), colours(light_cyan, blue, "┌"));
+  EXPECT_EQ(cell_at(p, 25, 11), colours(light_cyan, blue, "►"));
+  EXPECT_EQ(cell_at(p, 21, 11), colours(light_cyan, blue, "¤"));
+  p.type("\x1c");
+  EXPECT_EQ(p.wait_exit(), 255);
+}
+
 TEST(Waiting, UsesNoProcessorTime) {
   pty_session p;
   ASSERT_TRUE(p.wait_for_text(banner_text));

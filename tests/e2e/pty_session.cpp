@@ -38,7 +38,8 @@ termios fresh_modes() {
 
 }  // namespace
 
-pty_session::pty_session(int columns, int rows, const char* term) : vt_(rows, columns), before_(fresh_modes()) {
+pty_session::pty_session(int columns, int rows, const char* term, const char* lang)
+    : vt_(rows, columns), before_(fresh_modes()) {
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(columns);
   ws.ws_row = static_cast<unsigned short>(rows);
@@ -46,7 +47,7 @@ pty_session::pty_session(int columns, int rows, const char* term) : vt_(rows, co
   if (child_ < 0) throw std::runtime_error("forkpty");
   if (child_ == 0) {
     setenv("TERM", term, 1);
-    setenv("LANG", "C.UTF-8", 1);
+    setenv("LANG", lang, 1);
     unsetenv("LC_ALL");
     unsetenv("LC_CTYPE");
     unsetenv("COLORTERM");

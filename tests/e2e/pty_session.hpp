@@ -18,8 +18,9 @@ namespace zor::testing {
 class pty_session {
  public:
   // Starts the program on a terminal of `columns` x `rows`, with TERM=`term`
-  // and LANG=C.UTF-8.
-  explicit pty_session(int columns = 80, int rows = 25, const char* term = "xterm-256color");
+  // and LANG=`lang`.
+  explicit pty_session(int columns = 80, int rows = 25, const char* term = "xterm-256color",
+                       const char* lang = "C.UTF-8");
   ~pty_session();
   pty_session(const pty_session&) = delete;
   pty_session& operator=(const pty_session&) = delete;
