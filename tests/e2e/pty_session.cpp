@@ -38,7 +38,7 @@ termios fresh_modes() {
 
 }  // namespace
 
-pty_session::pty_session(int columns, int rows, const char* term, const char* lang)
+pty_session::pty_session(int columns, int rows, const char* term, const char* lang, const char* locale_path)
     : vt_(rows, columns), before_(fresh_modes()) {
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(columns);
@@ -48,6 +48,7 @@ pty_session::pty_session(int columns, int rows, const char* term, const char* la
   if (child_ == 0) {
     setenv("TERM", term, 1);
     setenv("LANG", lang, 1);
+    if (locale_path != nullptr) setenv("LOCPATH", locale_path, 1);
     unsetenv("LC_ALL");
     unsetenv("LC_CTYPE");
     unsetenv("COLORTERM");
