@@ -132,9 +132,7 @@ void set_text_color(std::uint8_t n) {
   attribute = static_cast<std::uint8_t>((attribute & 0x70) | (n & 0x0F) | (n >= 16 ? 0x80 : 0));
 }
 
-void set_back_color(std::uint8_t n) {
-  attribute = static_cast<std::uint8_t>((attribute & 0x8F) | ((n & 0x07) << 4));
-}
+void set_back_color(std::uint8_t n) { attribute = static_cast<std::uint8_t>((attribute & 0x8F) | ((n & 0x07) << 4)); }
 
 void write_text(std::string_view text) {
   put_bytes(text);

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cfenv>
 #include <csignal>
 #include <cstdlib>
-#include <cfenv>
 #include <string>
 
 #include "text/cp866.hpp"

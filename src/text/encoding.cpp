@@ -12,8 +12,7 @@ encoding locale_encoding() {
   std::erase_if(name, [](char c) { return c == '-' || c == '_'; });
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return (name == "CP866" || name == "IBM866" || name == "866") ? encoding::cp866
-                                                                : encoding::utf8;
+  return (name == "CP866" || name == "IBM866" || name == "866") ? encoding::cp866 : encoding::utf8;
 }
 
 void append_text(std::string& out, std::string_view s, encoding e) {

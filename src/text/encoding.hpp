@@ -51,12 +51,22 @@ inline constexpr std::array<utf8_glyph, 256> utf8_glyphs = [] {
 constexpr char cp866_terminal_byte(std::uint8_t b) {
   if (b >= 32 && b != 127) return static_cast<char>(b);
   switch (b) {
-    case 0x10: case 0x1A: return '>';
-    case 0x11: case 0x1B: return '<';
-    case 0x1E: case 0x18: return '^';
-    case 0x1F: case 0x19: return 'v';
-    case 0x00: return ' ';
-    default: return '?';
+    case 0x10:
+    case 0x1A:
+      return '>';
+    case 0x11:
+    case 0x1B:
+      return '<';
+    case 0x1E:
+    case 0x18:
+      return '^';
+    case 0x1F:
+    case 0x19:
+      return 'v';
+    case 0x00:
+      return ' ';
+    default:
+      return '?';
   }
 }
 

@@ -42,16 +42,15 @@ std::string describe_differences(const screen& expected, const screen& actual) {
     for (int column = 1; column <= screen_columns; ++column) {
       const cell w = want[column - 1], g = got[column - 1];
       if (w == g) continue;
-      std::snprintf(line, sizeof line, "  column %d: expected %s attr %02X, actual %s attr %02X\n",
-                    column, std::string(utf8_glyphs[w.ch].view()).c_str(), w.attr,
+      std::snprintf(line, sizeof line, "  column %d: expected %s attr %02X, actual %s attr %02X\n", column,
+                    std::string(utf8_glyphs[w.ch].view()).c_str(), w.attr,
                     std::string(utf8_glyphs[g.ch].view()).c_str(), g.attr);
       out += line;
     }
   }
   if (expected.cursor_column != actual.cursor_column || expected.cursor_row != actual.cursor_row) {
     std::snprintf(line, sizeof line, "cursor: expected column %d, row %d; actual column %d, row %d\n",
-                  expected.cursor_column, expected.cursor_row, actual.cursor_column,
-                  actual.cursor_row);
+                  expected.cursor_column, expected.cursor_row, actual.cursor_column, actual.cursor_row);
     out += line;
   }
   return out;

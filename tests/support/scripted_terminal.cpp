@@ -17,9 +17,7 @@ void scripted_terminal::type(std::string_view text) {
   for (char ch : text) keys.push_back({key_event::kind::character, static_cast<std::uint8_t>(ch)});
 }
 
-void scripted_terminal::press_scan_code(std::uint8_t code) {
-  keys.push_back({key_event::kind::scan_code, code});
-}
+void scripted_terminal::press_scan_code(std::uint8_t code) { keys.push_back({key_event::kind::scan_code, code}); }
 
 void scripted_terminal::press_user_break() { keys.push_back({key_event::kind::user_break, 0}); }
 

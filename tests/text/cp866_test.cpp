@@ -29,9 +29,8 @@ TEST(Cp866, GlyphsAsUtf8) {
     std::uint8_t byte;
     std::string_view utf8;
   } const cases[] = {
-      {0x41, "A"},      {0x80, "А"},      {0xAF, "п"},      {0xE0, "р"}, {0xF1, "ё"},
-      {0x10, "►"},      {0x1E, "▲"},      {0x1F, "▼"},      {0xFD, "¤"}, {0xC9, "╔"},
-      {0x7F, "⌂"},      {0x01, "☺"},      {0x00, " "},      {0xFF, "\u00A0"},
+      {0x41, "A"}, {0x80, "А"}, {0xAF, "п"}, {0xE0, "р"}, {0xF1, "ё"}, {0x10, "►"}, {0x1E, "▲"},
+      {0x1F, "▼"}, {0xFD, "¤"}, {0xC9, "╔"}, {0x7F, "⌂"}, {0x01, "☺"}, {0x00, " "}, {0xFF, "\u00A0"},
   };
   for (const auto& c : cases) EXPECT_EQ(utf8_glyphs[c.byte].view(), c.utf8) << int(c.byte);
 }
