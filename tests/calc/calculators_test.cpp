@@ -24,58 +24,49 @@ using testing::outcome;
 using testing::run_scripted;
 using testing::scripted_terminal;
 
-std::string S(std::string_view cp866_bytes) {
-  return std::string(cp866_bytes);
-}
+std::string S(std::string_view cp866_bytes) { return std::string(cp866_bytes); }
 
 // The drawings as the screen lists give them, top row first.
 const std::vector<std::string> nand_drawing = {
-    S("                           C1                     S("_cp866),
+    S("                           C1                     "_cp866),
     S("                   ┌───────┤├───────┐       Помощь,  если что...  "_cp866),
     S("                   │                │        1mkF=0.000001 F; "_cp866),
     S("                   │ ┌────┐   ┌────┐│        1nF=0.000000001 F;"_cp866),
     S("                   ├─┤&   │ ┌─┤&   ││        1pF=0.000000000001 F. "_cp866),
     S("                   │ │    ¤─┤ │    ¤┴──►     1MOm=1000000 Om;"_cp866),
     S("                   ├─┤    │ ├─┤    │         1kOm=1000 Om."_cp866),
-    S("                   │ └────┘ │ └────┘                     S("_cp866),
-    S("                   │ ┌────┐ │                          S("_cp866),
-    S("                   └─┤ R1 ├─┘                           S("_cp866),
-    S("                     └────┘                               S("_cp866),
+    S("                   │ └────┘ │ └────┘                     "_cp866),
+    S("                   │ ┌────┐ │                          "_cp866),
+    S("                   └─┤ R1 ├─┘                           "_cp866),
+    S("                     └────┘                               "_cp866),
 };
 const std::vector<std::string> ne555_drawing = {
-    S("                    ▲           S("_cp866),
-    S("                    │+U                S("_cp866),
-    S("           ┌────────────────┐        S("_cp866),
-    S("           │        │ ┌───┐ │        S("_cp866),
-    S("           │     ┌──┼─┤1k ├─┤        S("_cp866),
-    S("          ┌┴┐   4│ 8│ └───┘ │        S("_cp866),
-    S("        R1│ │   ┌┴──┴─┐     │        S("_cp866),
-    S("          │ │   │     │3    │Out        S("_cp866),
-    S("          └┬┘  2│     ├─────┴─►      S("_cp866),
-    S("           ├────┤NE555│5             S("_cp866),
-    S("           ├────┤     ├───┤├─┐       S("_cp866),
-    S("           │   6│     │ 0.01 │       S("_cp866),
-    S("        C1 │    └──┬──┘      │       S("_cp866),
-    S("      ┌──┤├┘      1│         │       S("_cp866),
-    S("     ═╧═          ═╧═       ═╧═      S("_cp866),
+    S("                    ▲           "_cp866),      S("                    │+U                "_cp866),
+    S("           ┌────────────────┐        "_cp866), S("           │        │ ┌───┐ │        "_cp866),
+    S("           │     ┌──┼─┤1k ├─┤        "_cp866), S("          ┌┴┐   4│ 8│ └───┘ │        "_cp866),
+    S("        R1│ │   ┌┴──┴─┐     │        "_cp866), S("          │ │   │     │3    │Out        "_cp866),
+    S("          └┬┘  2│     ├─────┴─►      "_cp866), S("           ├────┤NE555│5             "_cp866),
+    S("           ├────┤     ├───┤├─┐       "_cp866), S("           │   6│     │ 0.01 │       "_cp866),
+    S("        C1 │    └──┬──┘      │       "_cp866), S("      ┌──┤├┘      1│         │       "_cp866),
+    S("     ═╧═          ═╧═       ═╧═      "_cp866),
 };
 const std::vector<std::string> mv_drawing = {
     S("                                             U+  "_cp866),
     S("                            ┌───┬─────┬───┬───►  "_cp866),
-    S("                           ┌┴┐ ┌┴┐R2 ┌┴┐ ┌┴┐R4     S("_cp866),
+    S("                           ┌┴┐ ┌┴┐R2 ┌┴┐ ┌┴┐R4     "_cp866),
     S("     Только при:         R1│ │ │ │   │ │ │ │    Помощь, если что... "_cp866),
     S("       R2=R3=R;            │ │ │ │ R3│ │ │ │     1mkF=0.000001 F; "_cp866),
     S("       C1=C2=C;            └┬┘ └┬┘C1 └┬┘ └┬┘     1nF=0.000000001 F; "_cp866),
     S("                            ├────┤├───┤   │      1pF=0.000000000001 F;"_cp866),
     S("                            │   │  C2 │   │      1MOm=1000000 Om;"_cp866),
     S("                            │   ├───┤├────┤      1kOm=1000 Om."_cp866),
-    S("                            │   │     │   │      S("_cp866),
-    S("                            │_  │     │  _│      S("_cp866),
+    S("                            │   │     │   │      "_cp866),
+    S("                            │_  │     │  _│      "_cp866),
     S(R"(                              \┤│     │├/        )"_cp866),
-    S("                               ├┘     └┤         S("_cp866),
-    S("                             _▼┤       ├▼_       S("_cp866),
-    S("                            │             │      S("_cp866),
-    S("                           ═╧═           ═╧═     S("_cp866),
+    S("                               ├┘     └┤         "_cp866),
+    S("                             _▼┤       ├▼_       "_cp866),
+    S("                            │             │      "_cp866),
+    S("                           ═╧═           ═╧═     "_cp866),
 };
 
 std::vector<std::string> nor_drawing() {
@@ -98,12 +89,8 @@ const std::string c1_prompt = prefix + S("C1(в микроФарадах)= "_cp8
 const std::string r1_prompt_om = prefix + S("R1(в Омах-Om)= "_cp866);
 const std::string c1_prompt_mkf = prefix + S("C1(в микроФарадах-mkF)= "_cp866);
 
-std::string frequency_line(std::string_view shown) {
-  return S(freq_label) + S(shown) + "Hz";
-}
-std::string period_line(std::string_view shown) {
-  return S(period_label) + S(shown) + S("секунд"_cp866);
-}
+std::string frequency_line(std::string_view shown) { return S(freq_label) + S(shown) + "Hz"; }
+std::string period_line(std::string_view shown) { return S(period_label) + S(shown) + S("секунд"_cp866); }
 
 // The row's 80 bytes, trailing blanks dropped.
 std::string row_bytes(const screen& s, int row) {
@@ -182,9 +169,7 @@ void put(expected_screen& e, int row, std::uint8_t colour, std::string_view text
 }
 
 // A row left blank by a scroll, in the colour in force at that moment.
-void blank(expected_screen& e, int row, std::uint8_t colour) {
-  put(e, row, colour, std::string(screen_columns, ' '));
-}
+void blank(expected_screen& e, int row, std::uint8_t colour) { put(e, row, colour, std::string(screen_columns, ' ')); }
 
 void expect_screen(const calc_run& run, const expected_screen& e) {
   ASSERT_FALSE(run.result.ended.has_value()) << run.result.ended->message;
@@ -202,20 +187,17 @@ struct gate_screen {
 
 TEST(Calculators, GateScreens) {
   const std::string back_6 = S("      Если хотите вернутья в меню, нажмите Y."_cp866);
-  const std::string leave_6 =
-      S("      Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866);
+  const std::string leave_6 = S("      Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866);
   const gate_screen cases[] = {
-      {"nand", calc_nand, S("            Вы выбрали генератор на лог. элементе 2И-НЕ"_cp866),
-       nand_drawing, r1_prompt, c1_prompt, back_6, leave_6},
-      {"nor", calc_nor, S("            Вы выбрали генератор на лог. элементе 2ИЛИ-НЕ"_cp866),
-       nor_drawing(), r1_prompt, c1_prompt, back_6, leave_6},
-      {"not", calc_not, S("            Вы выбрали генератор на лог. элементе НЕ"_cp866),
-       not_drawing(), r1_prompt_om, c1_prompt_mkf,
-       S(" Если хотите вернутья в меню, нажмите Y."_cp866),
+      {"nand", calc_nand, S("            Вы выбрали генератор на лог. элементе 2И-НЕ"_cp866), nand_drawing, r1_prompt,
+       c1_prompt, back_6, leave_6},
+      {"nor", calc_nor, S("            Вы выбрали генератор на лог. элементе 2ИЛИ-НЕ"_cp866), nor_drawing(), r1_prompt,
+       c1_prompt, back_6, leave_6},
+      {"not", calc_not, S("            Вы выбрали генератор на лог. элементе НЕ"_cp866), not_drawing(), r1_prompt_om,
+       c1_prompt_mkf, S(" Если хотите вернутья в меню, нажмите Y."_cp866),
        S("        Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866)},
   };
-  const std::string_view results[][2] = {
-      {"520.00", "0.0019"}, {"440.00", "0.0023"}, {"480.00", "0.0021"}};
+  const std::string_view results[][2] = {{"520.00", "0.0019"}, {"440.00", "0.0023"}, {"480.00", "0.0021"}};
   int i = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,9 +224,8 @@ TEST(Calculators, GateScreens) {
 // The NE555 and the multivibrator write more lines than the screen has rows;
 // both end with the drawing from row 1 and the closing lines at the bottom.
 expected_screen scrolled_screen(const std::vector<std::string>& drawing_rows, const std::string& r1,
-                                const std::string& c1, std::string_view frequency,
-                                std::string_view period, const std::string& closing_1,
-                                const std::string& closing_2) {
+                                const std::string& c1, std::string_view frequency, std::string_view period,
+                                const std::string& closing_1, const std::string& closing_2) {
   expected_screen e(attr(11, blue));
   int row = 1;
   for (const auto& line : drawing_rows) put(e, row++, 11, line);
@@ -262,39 +243,40 @@ expected_screen scrolled_screen(const std::vector<std::string>& drawing_rows, co
 }
 
 TEST(Calculators, Ne555ScreenScrollsItsHeadAway) {
-  const auto e = scrolled_screen(
-      ne555_drawing, r1_prompt + "1000", c1_prompt + "1", "722.00", "0.0014",
-      S("      Если хотите вернутья в меню, нажмите Y."_cp866),
-      S("      Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866));
+  const auto e = scrolled_screen(ne555_drawing, r1_prompt + "1000", c1_prompt + "1", "722.00", "0.0014",
+                                 S("      Если хотите вернутья в меню, нажмите Y."_cp866),
+                                 S("      Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866));
   expect_screen(run_calc(calc_ne555, "1000\r1\r"), e);
 }
 
 TEST(Calculators, MultivibratorScreenScrollsItsHeadAway) {
   const std::vector<std::string> below_supply(mv_drawing.begin() + 1, mv_drawing.end());
-  const auto e = scrolled_screen(
-      below_supply, r1_prompt_om + "1000", c1_prompt_mkf + "1", "721.50", "0.0014",
-      S("               Если хотите вернутья в меню, нажмите Y."_cp866),
-      S("               Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866));
+  const auto e =
+      scrolled_screen(below_supply, r1_prompt_om + "1000", c1_prompt_mkf + "1", "721.50", "0.0014",
+                      S("               Если хотите вернутья в меню, нажмите Y."_cp866),
+                      S("               Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866));
   // The empty line after the period was the first to scroll, in light cyan.
   expect_screen(run_calc(calc_multivibrator, "1000\r1\r"), e);
 }
 
-TEST(Calculators, PromptIsShownBeforeTheFirstKey) {
+TEST(Calculators, TitleAndPromptAreShownBeforeTheFirstKey) {
   struct {
     void (*calc)();
+    std::string title;
     int row;
     std::string prompt;
   } const cases[] = {
-      {calc_nand, 16, r1_prompt},
-      {calc_not, 15, r1_prompt_om},
-      {calc_ne555, 20, r1_prompt},
-      {calc_multivibrator, 21, r1_prompt_om},
+      {calc_nand, S("            Вы выбрали генератор на лог. элементе 2И-НЕ"_cp866), 16, r1_prompt},
+      {calc_not, S("            Вы выбрали генератор на лог. элементе НЕ"_cp866), 15, r1_prompt_om},
+      {calc_ne555, S("                   Генетатор на 555 таймере:"_cp866), 20, r1_prompt},
+      {calc_multivibrator, S("                   Рассчет симметричного мультивибратора."_cp866), 21, r1_prompt_om},
   };
   for (const auto& c : cases) {
     scripted_terminal t;
     const outcome result = run_scripted(t, [&] { c.calc(); });
     EXPECT_TRUE(result.waiting);
-    EXPECT_EQ(row_bytes(t.shown, c.row), c.prompt);
+    EXPECT_EQ(row_bytes(t.shown, 2), c.title);
+    EXPECT_EQ(row_bytes(t.shown, c.row) + ' ', c.prompt);
     EXPECT_EQ(t.shown.cursor_row, c.row);
     EXPECT_EQ(t.shown.cursor_column, static_cast<int>(c.prompt.size()) + 1);
   }
@@ -304,36 +286,32 @@ TEST(Calculators, PromptIsShownBeforeTheFirstKey) {
 // bottom is reached each further line break scrolls.
 TEST(Calculators, LongerEntriesPushLaterRowsDown) {
   const std::string wrapped_r1 = std::string(45, ' ') + "1000\r";
+  const std::string nand_title = S("            Вы выбрали генератор на лог. элементе 2И-НЕ"_cp866);
   struct {
     const char* name;
     void (*calc)();
     std::string keys;
+    std::string row_1;  // trailing blanks dropped
     int frequency_row;
-    int title_row;  // 0 once scrolled away
   } const cases[] = {
-      {"nand, empty line first", calc_nand, "\r1000\r1\r", 19, 2},
-      {"nand, two empty lines", calc_nand, "\r\r1000\r   \r1\r", 20, 0},
-      {"nand, wrapped entry", calc_nand, wrapped_r1 + "1\r", 19, 2},
-      {"not, two empty lines", calc_not, "\r\r1000\r1\r", 19, 2},
-      {"ne555, empty line first", calc_ne555, "\r1000\r1\r", 18, 0},
-      {"multivibrator, wrapped entry", calc_multivibrator, wrapped_r1 + "1\r", 18, 0},
+      {"nand, empty line first", calc_nand, "\r1000\r1\r", "", 19},
+      {"nand, wrapped entry", calc_nand, wrapped_r1 + "1\r", "", 19},
+      {"nand, two empty lines", calc_nand, "\r\r1000\r1\r", nand_title, 19},
+      {"nand, blanks line before C1", calc_nand, "1000\r   \r1\r", "", 19},
+      {"not, two empty lines", calc_not, "\r\r1000\r1\r", "", 19},
+      {"not, one empty line", calc_not, "1000\r\r1\r", "", 18},
+      {"ne555, empty line first", calc_ne555, "\r1000\r1\r", ne555_drawing[1], 19},
+      {"multivibrator, wrapped entry", calc_multivibrator, wrapped_r1 + "1\r", mv_drawing[2], 19},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const calc_run run = run_calc(c.calc, c.keys);
     ASSERT_FALSE(run.result.ended.has_value()) << run.result.ended->message;
-    EXPECT_EQ(row_bytes(run.shown, c.frequency_row).substr(0, freq_label.view().size()),
-              S(freq_label));
-    EXPECT_EQ(row_bytes(run.shown, c.frequency_row + 1).substr(0, period_label.view().size()),
-              S(period_label));
-    if (c.title_row != 0) {
-      EXPECT_NE(row_bytes(run.shown, c.title_row).find(S("лог. элементе"_cp866)),
-                std::string::npos);
-    }
-    const int closing_2_row = std::min(c.frequency_row + 6, 24);
-    EXPECT_NE(row_bytes(run.shown, closing_2_row).find(S("покинуть программу"_cp866)),
-              std::string::npos);
-    EXPECT_EQ(run.shown.cursor_row, closing_2_row + 1);
+    EXPECT_EQ(row_bytes(run.shown, 1), c.row_1.substr(0, c.row_1.find_last_not_of(' ') + 1));
+    EXPECT_EQ(row_bytes(run.shown, c.frequency_row).substr(0, freq_label.view().size()), S(freq_label));
+    EXPECT_EQ(row_bytes(run.shown, c.frequency_row + 1).substr(0, period_label.view().size()), S(period_label));
+    EXPECT_NE(row_bytes(run.shown, c.frequency_row + 5).find(S("покинуть программу"_cp866)), std::string::npos);
+    EXPECT_EQ(run.shown.cursor_row, c.frequency_row + 6);
     EXPECT_EQ(run.shown.cursor_column, 1);
   }
 }
@@ -366,23 +344,20 @@ TEST(Calculators, FailuresEndTheRunAtTheirPlaceBeforeAnyResult) {
       {"ne555 frequency too large", calc_ne555, "1e-20\r1e-20\r", 205, "0002:0040", 22},
       {"multivibrator R1 zero", calc_multivibrator, "0\r1\r", 200, "0003:0070", 23},
       {"multivibrator C1 zero", calc_multivibrator, "1\r0\r", 200, "0003:0070", 23},
-      {"multivibrator period below Real6", calc_multivibrator, "1e-20\r1e-20\r", 200, "0003:0070",
-       23},
+      {"multivibrator period below Real6", calc_multivibrator, "1e-20\r1e-20\r", 200, "0003:0070", 23},
       {"multivibrator period too large", calc_multivibrator, "1e38\r2e6\r", 205, "0002:0050", 23},
-      {"multivibrator frequency too large", calc_multivibrator, "1e-3\r3e-30\r", 205, "0002:0040",
-       23},
+      {"multivibrator frequency too large", calc_multivibrator, "1e-3\r3e-30\r", 205, "0002:0040", 23},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const calc_run run = run_calc(c.calc, c.keys);
     ASSERT_TRUE(run.result.ended.has_value());
     EXPECT_EQ(run.result.ended->exit_code, c.code);
-    EXPECT_EQ(run.result.ended->message, "Ошибка выполнения " + std::to_string(c.code) +
-                                             " по адресу " + std::string(c.location) + ".\r\n");
+    EXPECT_EQ(run.result.ended->message,
+              "Ошибка выполнения " + std::to_string(c.code) + " по адресу " + std::string(c.location) + ".\r\n");
     EXPECT_EQ(run.shown.cursor_row, c.cursor_row);
     EXPECT_EQ(run.shown.cursor_column, 1);
-    for (int row = c.cursor_row; row <= screen_rows; ++row)
-      EXPECT_EQ(row_bytes(run.shown, row), "");
+    for (int row = c.cursor_row; row <= screen_rows; ++row) EXPECT_EQ(row_bytes(run.shown, row), "");
   }
 }
 
