@@ -159,6 +159,64 @@ TEST(Calculators, WorkedValues) {
   }
 }
 
+// Each step reads the rounded value of the step before it. These entries are
+// ones where skipping a store (keeping c1_farads unrounded, or dividing by the
+// unrounded frequency or period) changes the stored bytes; the expected bytes
+// come from exact rational arithmetic with the two formats' roundings.
+TEST(Calculators, EveryStepReadsTheStoredValueBack) {
+  struct {
+    const char* name;
+    void (*calc)();
+    std::string_view keys;
+    Real6 c1_farads, frequency_hz, period_s;
+  } const cases[] = {
+      {"nand",
+       calc_nand,
+       "1000\r3.3\r",
+       {{0x6E, 0x94, 0x7C, 0x91, 0x75, 0x5D}},
+       {{0x88, 0x37, 0xD9, 0x64, 0x93, 0x1D}},
+       {{0x79, 0xBF, 0x9C, 0x65, 0xF3, 0x4F}}},
+      {"nor",
+       calc_nor,
+       "2200\r4.7\r",
+       {{0x6F, 0x14, 0x4D, 0xB1, 0xB4, 0x1D}},
+       {{0x86, 0x6E, 0xD4, 0x77, 0x36, 0x2A}},
+       {{0x7B, 0x96, 0x6E, 0x12, 0x83, 0x40}}},
+      {"not",
+       calc_not,
+       "2200\r47\r",
+       {{0x72, 0x5A, 0xA0, 0xDD, 0x21, 0x45}},
+       {{0x83, 0xEA, 0x6E, 0xA0, 0x8C, 0x14}},
+       {{0x7E, 0x64, 0xC9, 0x2F, 0x96, 0x5C}}},
+      {"ne555",
+       calc_ne555,
+       "1000\r10\r",
+       {{0x70, 0x1B, 0x47, 0xAC, 0xC5, 0x27}},
+       {{0x87, 0x67, 0x66, 0x66, 0x66, 0x10}},
+       {{0x7A, 0x5E, 0x6A, 0xDA, 0xEC, 0x62}}},
+      {"multivibrator",
+       calc_multivibrator,
+       "1000\r4.7\r",
+       {{0x6F, 0x14, 0x4D, 0xB1, 0xB4, 0x1D}},
+       {{0x88, 0x81, 0x40, 0xC3, 0x82, 0x19}},
+       {{0x79, 0xD4, 0xFA, 0x11, 0x75, 0x55}}},
+      {"multivibrator",
+       calc_multivibrator,
+       "1000\r2.2\r",
+       {{0x6E, 0x0E, 0x53, 0xB6, 0xA3, 0x13}},
+       {{0x89, 0xB9, 0x4A, 0x39, 0xFA, 0x23}},
+       {{0x78, 0x6A, 0x47, 0x16, 0xD5, 0x47}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::string(c.keys));
+    const calc_run run = run_calc(c.calc, c.keys);
+    ASSERT_FALSE(run.result.ended.has_value()) << run.result.ended->message;
+    EXPECT_EQ(c1_farads, c.c1_farads);
+    EXPECT_EQ(frequency_hz, c.frequency_hz);
+    EXPECT_EQ(period_s, c.period_s);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Screens
 
