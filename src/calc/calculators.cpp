@@ -88,13 +88,11 @@ constexpr std::string_view nor_drawing[] = {
     gate_row10, gate_row11, gate_row12, gate_row13, gate_row14,
 };
 constexpr std::string_view not_drawing[] = {
-    gate_row4, gate_row5, gate_row6,  gate_row7,  not_row8,
-    gate_row9, not_row10, gate_row12, gate_row13, gate_row14,
+    gate_row4, gate_row5, gate_row6, gate_row7, not_row8, gate_row9, not_row10, gate_row12, gate_row13, gate_row14,
 };
 constexpr std::string_view ne555_drawing[] = {
-    ne555_row4,  ne555_row5,  ne555_row6,  ne555_row7,  ne555_row8,
-    ne555_row9,  ne555_row10, ne555_row11, ne555_row12, ne555_row13,
-    ne555_row14, ne555_row15, ne555_row16, ne555_row17, ne555_row18,
+    ne555_row4,  ne555_row5,  ne555_row6,  ne555_row7,  ne555_row8,  ne555_row9,  ne555_row10, ne555_row11,
+    ne555_row12, ne555_row13, ne555_row14, ne555_row15, ne555_row16, ne555_row17, ne555_row18,
 };
 constexpr std::string_view mv_drawing[] = {
     mv_row4,  mv_row5,  mv_row6,  mv_row7,  mv_row8,  mv_row9,  mv_row10, mv_row11,
@@ -110,14 +108,11 @@ constexpr auto r1_prompt_om = "R1(в Омах-Om)= "_cp866;
 constexpr auto c1_prompt_mkf = "C1(в микроФарадах-mkF)= "_cp866;
 
 constexpr auto back_to_menu_6 = "      Если хотите вернутья в меню, нажмите Y."_cp866;
-constexpr auto leave_6 =
-    "      Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866;
+constexpr auto leave_6 = "      Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866;
 constexpr auto back_to_menu_1 = " Если хотите вернутья в меню, нажмите Y."_cp866;
-constexpr auto leave_8 =
-    "        Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866;
+constexpr auto leave_8 = "        Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866;
 constexpr auto back_to_menu_15 = "               Если хотите вернутья в меню, нажмите Y."_cp866;
-constexpr auto leave_15 =
-    "               Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866;
+constexpr auto leave_15 = "               Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866;
 
 constexpr auto hz = "Hz"_cp866;
 constexpr auto seconds = "секунд"_cp866;
@@ -212,24 +207,19 @@ void prompt_and_store(std::string_view prompt, Real6& quantity, fault_site store
 }
 
 void compute(const calculator& c) {
-  c1_farads =
-      pack_real6(checked_mul(unpack_real6(c1_microfarads), microfarad, sites::scale_microfarads),
-                 sites::store_c1_farads);
-  const long double r_times_c =
-      checked_mul(unpack_real6(r1_ohms), unpack_real6(c1_farads), sites::product_r1_c1);
+  c1_farads = pack_real6(checked_mul(unpack_real6(c1_microfarads), microfarad, sites::scale_microfarads),
+                         sites::store_c1_farads);
+  const long double r_times_c = checked_mul(unpack_real6(r1_ohms), unpack_real6(c1_farads), sites::product_r1_c1);
   if (c.formula == arithmetic::factor_over_product) {
-    frequency_hz = pack_real6(checked_div(c.gen_factor, r_times_c, sites::divide_factor_by_product),
-                              sites::store_frequency_hz);
-    period_s =
-        pack_real6(checked_div(1.0L, unpack_real6(frequency_hz), sites::divide_one_by_frequency),
-                   sites::store_period_s);
+    frequency_hz =
+        pack_real6(checked_div(c.gen_factor, r_times_c, sites::divide_factor_by_product), sites::store_frequency_hz);
+    period_s = pack_real6(checked_div(1.0L, unpack_real6(frequency_hz), sites::divide_one_by_frequency),
+                          sites::store_period_s);
   } else {
     const long double doubled = checked_mul(r_times_c, 2.0L, sites::double_product);
-    period_s = pack_real6(checked_mul(doubled, half_period_factor, sites::scale_by_0693),
-                          sites::store_period_s);
+    period_s = pack_real6(checked_mul(doubled, half_period_factor, sites::scale_by_0693), sites::store_period_s);
     frequency_hz =
-        pack_real6(checked_div(1.0L, unpack_real6(period_s), sites::divide_one_by_period),
-                   sites::store_frequency_hz);
+        pack_real6(checked_div(1.0L, unpack_real6(period_s), sites::divide_one_by_period), sites::store_frequency_hz);
   }
 }
 
@@ -263,20 +253,10 @@ void run_calculator(const calculator& c) {
 
 }  // namespace
 
-void calc_nand() {
-  run_calculator(nand);
-}
-void calc_nor() {
-  run_calculator(nor);
-}
-void calc_not() {
-  run_calculator(inverter);
-}
-void calc_ne555() {
-  run_calculator(ne555);
-}
-void calc_multivibrator() {
-  run_calculator(multivibrator);
-}
+void calc_nand() { run_calculator(nand); }
+void calc_nor() { run_calculator(nor); }
+void calc_not() { run_calculator(inverter); }
+void calc_ne555() { run_calculator(ne555); }
+void calc_multivibrator() { run_calculator(multivibrator); }
 
 }  // namespace zor
