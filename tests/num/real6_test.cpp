@@ -1,0 +1,116 @@
+#include "num/real6.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "num/fault_sites.hpp"
+#include "support/scripted_terminal.hpp"
+
+namespace zor {
+namespace {
+
+std::string hex(const Real6& r) {
+  std::string s;
+  char buf[4];
+  for (auto b : r.bytes) {
+    std::snprintf(buf, sizeof buf, "%02X ", b);
+    s += buf;
+  }
+  s.pop_back();
+  return s;
+}
+
+// Stores `x` in a fresh run; the bytes, or the run's end.
+struct store_result {
+  std::string bytes;
+  int exit_code = 0;
+  std::string message;
+};
+
+store_result store(long double x) {
+  testing::scripted_terminal t;
+  store_result r;
+  const auto out = testing::run_scripted(t, [&] { r.bytes = hex(pack_real6(x, sites::store_r1_ohms)); });
+  if (out.ended) {
+    r.exit_code = out.ended->exit_code;
+    r.message = out.ended->message;
+  }
+  return r;
+}
+
+struct pack_case {
+  long double value;
+  const char* bytes;
+};
+
+TEST(Real6, PacksToTheDocumentedBytes) {
+  const pack_case cases[] = {
+      {1000.0L, "8A 00 00 00 00 7A"},
+      {1.5L, "81 00 00 00 00 40"},
+      {0.5L, "80 00 00 00 00 00"},
+      {-2.0L, "82 00 00 00 00 80"},
+      {0.0L, "00 00 00 00 00 00"},
+      {-0.0L, "00 00 00 00 00 00"},
+      {-1e-40L, "00 00 00 00 00 00"},
+      {2.9387358770e-39L, "00 00 00 00 00 00"},
+      {2.9387358771e-39L, "01 08 00 00 00 00"},
+      {0x1p-128L, "01 00 00 00 00 00"},
+      // The largest stored value, and the edge of the range.
+      {0x1.fffffffffep126L, "FF FF FF FF FF 7F"},
+      {1.7014118346e38L, "FF FD FF FF FF 7F"},
+      // The 41st bit rounds away from zero, for either sign; below it nothing.
+      {1.0L + 0x1p-40L, "81 01 00 00 00 00"},
+      {-(1.0L + 0x1p-40L), "81 01 00 00 00 80"},
+      {1.0L + 0x1p-40L - 0x1p-63L, "81 00 00 00 00 00"},
+      {1.0L + 0x1p-39L + 0x1p-40L, "81 02 00 00 00 00"},
+      // The carry out of 40 bits raises the power of two.
+      {2.0L - 0x1p-40L, "82 00 00 00 00 00"},
+      // An extended denormal is below the range.
+      {0x1p-16440L, "00 00 00 00 00 00"},
+  };
+  for (const auto& c : cases) {
+    const auto r = store(c.value);
+    EXPECT_EQ(r.exit_code, 0) << static_cast<double>(c.value);
+    EXPECT_EQ(r.bytes, c.bytes) << static_cast<double>(c.value);
+  }
+}
+
+TEST(Real6, TooLargeEndsTheRunWith205AtTheStore) {
+  const long double too_large[] = {1.70141183461e38L, -1.70141183461e38L, 0x1p127L - 0x1p86L, 1e4932L, HUGE_VALL};
+  for (long double x : too_large) {
+    const auto r = store(x);
+    EXPECT_EQ(r.exit_code, 205) << static_cast<double>(x);
+    EXPECT_EQ(r.message, "Ошибка выполнения 205 по адресу 0002:0010.\r\n");
+  }
+  // Just below the rounding threshold it still fits.
+  EXPECT_EQ(store(0x1p127L - 0x1p86L - 0x1p63L).bytes, "FF FF FF FF FF 7F");
+}
+
+TEST(Real6, UnpacksExactly) {
+  EXPECT_EQ(unpack_real6({{0x8A, 0, 0, 0, 0, 0x7A}}), 1000.0L);
+  EXPECT_EQ(unpack_real6({{0x82, 0, 0, 0, 0, 0x80}}), -2.0L);
+  EXPECT_EQ(unpack_real6({{0x01, 0, 0, 0, 0, 0}}), 0x1p-128L);
+  EXPECT_EQ(unpack_real6({{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}), -0x1.fffffffffep126L);
+  // Byte 0 of zero means zero whatever the rest holds, and never -0.
+  const long double z = unpack_real6({{0x00, 0x12, 0x34, 0x56, 0x78, 0xFF}});
+  EXPECT_EQ(z, 0.0L);
+  EXPECT_FALSE(std::signbit(z));
+}
+
+TEST(Real6, RoundTripKeepsFortyBits) {
+  testing::scripted_terminal t;
+  testing::run_scripted(t, [] {
+    const long double values[] = {5.2L, -4.7e-3L, 1e-38L, 1.7e38L, 0.0019230769L, 99.995L};
+    for (long double x : values) {
+      const long double y = unpack_real6(pack_real6(x, sites::store_r1_ohms));
+      EXPECT_LE(std::fabs(y - x), std::fabs(x) * 0x1p-40L) << static_cast<double>(x);
+      EXPECT_EQ(pack_real6(y, sites::store_r1_ohms), pack_real6(x, sites::store_r1_ohms));
+    }
+  });
+}
+
+}  // namespace
+}  // namespace zor
