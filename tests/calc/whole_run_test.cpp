@@ -35,7 +35,7 @@ struct whole_run {
 
 constexpr std::string_view to_nand = " \rla";  // banner, instructions, main menu, gate menu
 
-TEST(WholeRun, TypicalRunFromTheBannerToTheEnd) {
+TEST(RunThroughFlow, TypicalRunFromTheBannerToTheEnd) {
   const std::string keys = std::string(to_nand) + "1000\r1\r";
   whole_run at_result(keys);
   ASSERT_TRUE(at_result.result.waiting);
@@ -61,7 +61,7 @@ TEST(WholeRun, TypicalRunFromTheBannerToTheEnd) {
   EXPECT_TRUE(back.row(10).starts_with("                        Выберите одно из действий ниже:"));
 }
 
-TEST(WholeRun, BadEntryEndsWithItsMessageBelowTheEntry) {
+TEST(RunThroughFlow, BadEntryEndsWithItsMessageBelowTheEntry) {
   whole_run run(std::string(to_nand) + "1,5\r");
   ASSERT_TRUE(run.result.ended.has_value());
   EXPECT_EQ(run.result.ended->exit_code, 106);
@@ -72,7 +72,7 @@ TEST(WholeRun, BadEntryEndsWithItsMessageBelowTheEntry) {
   EXPECT_TRUE(run.t.finished_with_message);
 }
 
-TEST(WholeRun, ZeroResistanceEndsWithDivisionByZero) {
+TEST(RunThroughFlow, ZeroResistanceEndsWithDivisionByZero) {
   whole_run run(std::string(to_nand) + "0\r1\r");
   ASSERT_TRUE(run.result.ended.has_value());
   EXPECT_EQ(run.result.ended->exit_code, 200);
@@ -81,7 +81,7 @@ TEST(WholeRun, ZeroResistanceEndsWithDivisionByZero) {
   EXPECT_EQ(run.t.shown.cursor_row, 18);
 }
 
-TEST(WholeRun, NeitherAfterTheMultivibratorThenSDrawsItOnGreen) {
+TEST(RunThroughFlow, NeitherAfterTheMultivibratorThenSDrawsItOnGreen) {
   // Main menu S, the multivibrator, another key opens the dialog, another
   // key answers neither: the wrong-key message goes on row 2 and the next
   // key is a main-menu key.
