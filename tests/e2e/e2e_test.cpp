@@ -321,6 +321,27 @@ TEST(SmallTerminal, TypingOnTheBottomRowOf80x24) {
   expect_terminal_handed_back(p);
 }
 
+TEST(RunError, TheMessageFollowsTheEntryInTheTerminalsOwnColours) {
+  pty_session p;
+  ASSERT_TRUE(p.wait_for_text(banner_text));
+  p.type(" ");
+  ASSERT_TRUE(p.wait_for_text(instructions_text));
+  p.type("\r");
+  ASSERT_TRUE(p.wait_for_text(menu_text));
+  p.type("n");
+  ASSERT_TRUE(p.wait_for_text("R1"));
+  ASSERT_TRUE(p.settle());
+  const int entry_row = p.terminal().cursor_row() + 1;
+  p.type("1,5\r");
+  EXPECT_EQ(p.wait_exit(), 106);
+  EXPECT_NE(p.row(entry_row).find("= 1,5"), std::string::npos);
+  EXPECT_EQ(p.row(entry_row + 1).find("Ошибка выполнения 106 по адресу "), 0u);
+  EXPECT_EQ(cell_at(p, 1, entry_row + 1), colours(default_colour, default_colour, "О"));
+  EXPECT_EQ(p.terminal().cursor_row(), entry_row + 1) << "the prompt goes below the message";
+  EXPECT_EQ(p.terminal().cursor_column(), 0);
+  expect_terminal_handed_back(p);
+}
+
 TEST(Resize, RedrawsCorrectlyAtAnyMoment) {
   pty_session p;
   ASSERT_TRUE(p.wait_for_text(banner_text));
