@@ -1,0 +1,101 @@
+// Turns what the console shows into the bytes that make a terminal show it:
+// ECMA-48 cursor moves and colours, and each cell's glyph in the terminal's
+// encoding. Pure: it keeps its own record of what the terminal shows and
+// sends only what differs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/screen.hpp"
+#include "text/encoding.hpp"
+
+namespace zor {
+
+struct terminal_size {
+  int columns = screen_columns;
+  int rows = screen_rows;
+  friend bool operator==(terminal_size, terminal_size) = default;
+};
+
+// The screen cell shown in the terminal's top-left corner, as offsets from
+// the screen's own top-left (0, 0). Non-zero only on a terminal smaller than
+// the screen.
+struct view_origin {
+  int column = 0;
+  int row = 0;
+  friend bool operator==(view_origin, view_origin) = default;
+};
+
+// Moves `v` as little as needed for the cursor to be in sight on a terminal
+// of `size`, and never so far that the view would leave the screen.
+view_origin follow_cursor(view_origin v, const screen& s, terminal_size size);
+
+// The terminal row (from 0) for the shell's prompt when the run ends with no
+// message after it: below the lowest row in view that shows a glyph, and
+// never above the console's cursor. It may be `size.rows`, one past the
+// terminal's bottom row, which then has to scroll.
+int prompt_row(const screen& s, view_origin v, terminal_size size);
+
+struct terminal_traits {
+  encoding glyphs = encoding::utf8;
+  // 16 colours or more: bright foregrounds as SGR 90-97; else as bold.
+  bool bright_colours = true;
+};
+
+// The terminal's colour number (SGR 30 + n) for a console colour 0-7.
+constexpr int terminal_colour(int console_colour) {
+  constexpr int map[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return map[console_colour & 7];
+}
+
+class renderer {
+ public:
+  explicit renderer(terminal_traits traits, terminal_size size = {});
+
+  // The terminal is blank in its default colours and its cursor stands in
+  // the top-left corner, as after the start-up.
+  void assume_blank();
+  // Nothing is known of what the terminal shows (after a resize or when the
+  // program comes back from being stopped): the next frame clears it whole.
+  void invalidate();
+  // The terminal has a new size; the next frame clears it and draws anew.
+  void resize(terminal_size size);
+  terminal_size size() const { return size_; }
+
+  // Appends to `out` the bytes that make the terminal show `target` as seen
+  // through `view`, with the cursor at the console's cursor.
+  void render(const screen& target, view_origin view, std::string& out);
+
+  // Appends the bytes that reset the colours to the terminal's defaults.
+  void reset_colours(std::string& out);
+  // Appends a cursor move to the terminal's column and row, from 0.
+  void move_to(int column, int row, std::string& out);
+
+ private:
+  struct pen {
+    bool known = false;     // false: unknown, send everything
+    bool defaults = false;  // the terminal's default colours (after SGR 0)
+    std::uint8_t attr = 0;  // when not defaults
+  };
+
+  int visible_columns() const;
+  int visible_rows() const;
+  void set_pen(std::uint8_t attr, std::string& out);
+  void put_glyph(std::uint8_t ch, std::string& out);
+  std::size_t glyph_size(std::uint8_t ch) const;
+
+  terminal_traits traits_;
+  terminal_size size_;
+  bool clear_first_ = true;
+  // What each visible terminal cell shows, row by row; nullopt: blank in the
+  // terminal's default colours.
+  std::vector<std::optional<cell>> shown_;
+  pen pen_;
+  int cursor_column_ = -1;  // -1: unknown
+  int cursor_row_ = -1;
+};
+
+}  // namespace zor

@@ -1,0 +1,225 @@
+#include "pty_session.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace zor::testing {
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+int ms_left(clock_type::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// The modes a new terminal has, to start the program with and compare to.
+termios fresh_modes() {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+  termios t{};
+  tcgetattr(slave, &t);
+  close(slave);
+  close(master);
+  return t;
+}
+
+}  // namespace
+
+pty_session::pty_session(int columns, int rows, const char* term, const char* lang, const char* locale_path)
+    : vt_(rows, columns), before_(fresh_modes()) {
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(columns);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  child_ = forkpty(&master_, nullptr, &before_, &ws);
+  if (child_ < 0) throw std::runtime_error("forkpty");
+  if (child_ == 0) {
+    setenv("TERM", term, 1);
+    setenv("LANG", lang, 1);
+    if (locale_path != nullptr) setenv("LOCPATH", locale_path, 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    unsetenv("COLORTERM");
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    execl(ZOR_BINARY, ZOR_BINARY, static_cast<char*>(nullptr));
+    std::perror("exec");
+    _exit(127);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK | O_CLOEXEC);
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+}
+
+pty_session::~pty_session() {
+  if (child_ > 0 && !exited_) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+// Takes in what the program wrote, waiting up to `timeout_ms` for the first
+// bytes; true if any came.
+bool pty_session::pump(int timeout_ms) {
+  if (master_ < 0) return false;
+  if (!reading_) {
+    usleep(static_cast<useconds_t>(timeout_ms) * 1000);
+    return false;
+  }
+  pollfd p{master_, POLLIN, 0};
+  if (poll(&p, 1, timeout_ms) <= 0) return false;
+  bool got = false;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n > 0) {
+      got = true;
+      output_.append(buffer, static_cast<std::size_t>(n));
+      vt_.feed({buffer, static_cast<std::size_t>(n)});
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return got;
+    // EIO: the program's side is closed; nothing more will come.
+    if (!got) usleep(1000);
+    return got;
+  }
+}
+
+void pty_session::type(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      return;
+    } else {
+      pump(5);
+    }
+  }
+}
+
+bool pty_session::settle(int quiet_ms, int limit_ms) {
+  const auto deadline = clock_type::now() + std::chrono::milliseconds(limit_ms);
+  while (pump(quiet_ms)) {
+    if (ms_left(deadline) == 0) return false;
+  }
+  return true;
+}
+
+bool pty_session::shows(std::string_view utf8) const {
+  for (int r = 0; r < vt_.rows(); ++r) {
+    if (vt_.row_text(r).find(utf8) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool pty_session::wait_until(const std::function<bool()>& done, int limit_ms) {
+  const auto deadline = clock_type::now() + std::chrono::milliseconds(limit_ms);
+  for (;;) {
+    if (done()) {
+      settle(10, limit_ms);  // the rest of the same frame
+      return true;
+    }
+    if (ms_left(deadline) == 0) return false;
+    pump(std::min(ms_left(deadline), 20));
+  }
+}
+
+bool pty_session::wait_for_text(std::string_view utf8, int limit_ms) {
+  return wait_until([&] { return shows(utf8); }, limit_ms);
+}
+
+void pty_session::resize(int columns, int rows) {
+  vt_.resize(rows, columns);
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(columns);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+void pty_session::close_terminal() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
+void pty_session::set_modes(const termios& t) { tcsetattr(master_, TCSANOW, &t); }
+
+void pty_session::send_signal(int number) { kill(child_, number); }
+
+long pty_session::cpu_ticks() const {
+  const std::string path = "/proc/" + std::to_string(child_) + "/stat";
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return -1;
+  char text[1024] = {};
+  const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  // Fields 14 and 15, user and system time, counted after the command name.
+  const char* p = std::strrchr(text, ')');
+  if (p == nullptr || n == 0) return -1;
+  long utime = 0, stime = 0;
+  if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime, &stime) != 2) return -1;
+  return utime + stime;
+}
+
+std::optional<int> pty_session::wait_exit(int limit_ms) {
+  const auto deadline = clock_type::now() + std::chrono::milliseconds(limit_ms);
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(child_, &status, WNOHANG);
+    if (done == child_) {
+      exited_ = true;
+      reading_ = true;
+      while (pump(0)) {
+      }
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+      return std::nullopt;
+    }
+    if (ms_left(deadline) == 0) return std::nullopt;
+    if (!pump(5)) usleep(2000);
+  }
+}
+
+termios pty_session::modes_now() const {
+  termios t{};
+  tcgetattr(master_, &t);
+  return t;
+}
+
+std::string compare_modes(const termios& want, const termios& got) {
+  std::string out;
+  char line[128];
+  auto field = [&](const char* name, unsigned long w, unsigned long g) {
+    if (w == g) return;
+    std::snprintf(line, sizeof line, "%s: want %#lo, got %#lo\n", name, w, g);
+    out += line;
+  };
+  field("c_iflag", want.c_iflag, got.c_iflag);
+  field("c_oflag", want.c_oflag, got.c_oflag);
+  field("c_cflag", want.c_cflag, got.c_cflag);
+  field("c_lflag", want.c_lflag, got.c_lflag);
+  field("c_line", want.c_line, got.c_line);
+  field("ispeed", cfgetispeed(&want), cfgetispeed(&got));
+  field("ospeed", cfgetospeed(&want), cfgetospeed(&got));
+  for (int i = 0; i < NCCS; ++i) {
+    std::snprintf(line, sizeof line, "c_cc[%d]", i);
+    const std::string name = line;
+    field(name.c_str(), want.c_cc[i], got.c_cc[i]);
+  }
+  return out;
+}
+
+}  // namespace zor::testing

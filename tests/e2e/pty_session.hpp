@@ -1,0 +1,80 @@
+// Runs the built program on a pseudo-terminal, as a user's terminal would:
+// its output goes into a model terminal, keys are typed into it, and the
+// window can be resized or closed.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vterm_model.hpp"
+
+namespace zor::testing {
+
+class pty_session {
+ public:
+  // Starts the program on a terminal of `columns` x `rows`, with TERM=`term`
+  // and LANG=`lang`, its locales looked up in `locale_path` when given.
+  explicit pty_session(int columns = 80, int rows = 25, const char* term = "xterm-256color",
+                       const char* lang = "C.UTF-8", const char* locale_path = nullptr);
+  ~pty_session();
+  pty_session(const pty_session&) = delete;
+  pty_session& operator=(const pty_session&) = delete;
+
+  void type(std::string_view bytes);
+  // Takes in output until none comes for `quiet_ms`; false if output was
+  // still coming after `limit_ms`.
+  bool settle(int quiet_ms = 40, int limit_ms = 3000);
+  // Takes in output until `utf8` stands somewhere on the screen.
+  bool wait_for_text(std::string_view utf8, int limit_ms = 3000);
+  bool shows(std::string_view utf8) const;
+  // Takes in output until `done` holds.
+  bool wait_until(const std::function<bool()>& done, int limit_ms = 3000);
+
+  // Changes the window size, as a user dragging the window does.
+  void resize(int columns, int rows);
+  void close_terminal();
+  // What another program (the shell) would do to the terminal meanwhile:
+  // draw on it, change its modes.
+  void draw_over(std::string_view bytes) { vt_.feed(bytes); }
+  void set_modes(const termios& t);
+  void send_signal(int number);
+  // Processor time the program has used so far, in clock ticks.
+  long cpu_ticks() const;
+
+  // Sends nothing for a while: as a terminal that stalls the output, the
+  // program's writes pile up unread.
+  void stop_reading() { reading_ = false; }
+  // Waits for the program to end, taking in its last output; the exit code,
+  // 128 + the signal for a killed one, or nothing after `limit_ms`.
+  std::optional<int> wait_exit(int limit_ms = 3000);
+
+  const vterm_model& terminal() const { return vt_; }
+  // Row (from 1) as UTF-8, the terminal's full width.
+  std::string row(int row) const { return vt_.row_text(row - 1); }
+  // Every byte the program sent.
+  const std::string& output() const { return output_; }
+  // The terminal's modes before the start and now.
+  const termios& modes_before() const { return before_; }
+  termios modes_now() const;
+
+ private:
+  bool pump(int timeout_ms);
+
+  vterm_model vt_;
+  termios before_{};
+  int master_ = -1;
+  pid_t child_ = -1;
+  bool exited_ = false;
+  bool reading_ = true;
+  std::string output_;
+};
+
+// Equal modes, field by field; empty when equal, else what differs.
+std::string compare_modes(const termios& want, const termios& got);
+
+}  // namespace zor::testing
