@@ -1,0 +1,320 @@
+// The built program under terminal faults: hang-ups, signals at every kind
+// of wait, resize storms, tiny and huge windows, pasted keys, and a standard
+// output that cannot be written.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pty_session.hpp"
+
+namespace zor::testing {
+namespace {
+
+const char* const banner_text = "Нажмите любую клавишу...";
+const char* const instructions_text = "Инструкция";
+const char* const menu_text = "Выберите одно из действий ниже:";
+const char* const gate_text = "Генераторы на CMOS (КМОП) логических элементах:";
+const char* const quit_text = "Вы действительно хотите покинуть программу?";
+const char* const r1_prompt = "R1(в Омах)= ";
+const char* const nand_result = "Частота равна =520.00Hz";
+const char* const wipe = "\x1b[0m\x1b[2J";
+
+// The keys that lead from the banner to the NAND result, one screen each.
+struct step {
+  const char* keys;
+  const char* then_shown;
+};
+const std::vector<step> to_nand_result = {
+    {"x", instructions_text}, {"\r", menu_text}, {"l", gate_text}, {"a", r1_prompt}, {"1000\r1\r", nand_result}};
+
+void walk(pty_session& p, const std::vector<step>& steps) {
+  ASSERT_TRUE(p.wait_for_text(banner_text));
+  for (const step& s : steps) {
+    p.type(s.keys);
+    ASSERT_TRUE(p.wait_for_text(s.then_shown)) << "after " << s.keys;
+  }
+}
+
+// What the terminal shows in the top-left 80 x 25 cells, and the cursor.
+std::vector<std::string> picture(const pty_session& p) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < 25; ++r) {
+    std::string line;
+    for (int c = 0; c < 80; ++c) {
+      const shown_cell cell = p.terminal().cell(r, c);
+      line += std::to_string(static_cast<unsigned>(cell.glyph)) + "/" + std::to_string(cell.fg) + "/" +
+              std::to_string(cell.bg) + (cell.bold ? "b " : " ");
+    }
+    rows.push_back(line);
+  }
+  rows.push_back("cursor " + std::to_string(p.terminal().cursor_row()) + "," +
+                 std::to_string(p.terminal().cursor_column()));
+  return rows;
+}
+
+void expect_same_picture(const std::vector<std::string>& want, const std::vector<std::string>& got) {
+  ASSERT_EQ(want.size(), got.size());
+  for (std::size_t r = 0; r < want.size(); ++r) EXPECT_EQ(want[r], got[r]) << "row " << r + 1;
+}
+
+// The screen the keys lead to on a calm 80 x 25 terminal.
+std::vector<std::string> calm_picture(const std::vector<step>& steps) {
+  pty_session p;
+  walk(p, steps);
+  p.settle();
+  return picture(p);
+}
+
+// ---------------------------------------------------------------------------
+
+struct wait_case {
+  const char* name;
+  std::vector<step> steps;  // from the banner to the wait
+  const char* shown;        // what that wait shows
+};
+
+void PrintTo(const wait_case& w, std::ostream* os) { *os << w.name; }
+
+const std::vector<wait_case> waits = {
+    {"banner", {}, banner_text},
+    {"menu", {{"x", instructions_text}, {"\r", menu_text}}, menu_text},
+    {"gate_menu", {{"x", instructions_text}, {"\r", menu_text}, {"l", gate_text}}, gate_text},
+    {"entry",
+     {{"x", instructions_text}, {"\r", menu_text}, {"l", gate_text}, {"a", r1_prompt}, {"12", "R1(в Омах)= 12"}},
+     "R1(в Омах)= 12"},
+    {"result", to_nand_result, nand_result},
+    {"quit_dialog",
+     {{"x", instructions_text}, {"\r", menu_text}, {"l", gate_text}, {"z", gate_text}, {"k", quit_text}},
+     quit_text},
+};
+
+class AtEveryWait : public ::testing::TestWithParam<wait_case> {};
+
+TEST_P(AtEveryWait, SignalsLeaveTheModesAsFoundAndTheLastScreenShown) {
+  for (const int number : {SIGINT, SIGTERM}) {
+    pty_session p;
+    walk(p, GetParam().steps);
+    ASSERT_TRUE(p.settle());
+    p.send_signal(number);
+    EXPECT_EQ(p.wait_exit(), 255) << "signal " << number;
+    EXPECT_TRUE(p.shows(GetParam().shown)) << "signal " << number;
+    EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "") << "signal " << number;
+  }
+}
+
+TEST_P(AtEveryWait, HangUpEndsTheRunAtOnceWithoutSpinning) {
+  pty_session p;
+  walk(p, GetParam().steps);
+  ASSERT_TRUE(p.settle());
+  const long before = p.cpu_ticks();
+  ASSERT_GE(before, 0);
+  const auto start = std::chrono::steady_clock::now();
+  p.close_terminal();
+  // Until the program is reaped its times stay readable, even once it ended.
+  usleep(200000);
+  const long after = p.cpu_ticks();
+  const std::optional<int> code = p.wait_exit(800);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(code.has_value()) << "still running a second after the hang-up";
+  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_LE(after - before, 1) << "processor time used after the hang-up, in ticks";
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, AtEveryWait, ::testing::ValuesIn(waits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+
+TEST(ResizeStorm, EveryKeyIsTakenInOrderAndTheLastScreenIsRight) {
+  const std::vector<std::string> want = calm_picture(to_nand_result);
+
+  pty_session p;
+  ASSERT_TRUE(p.wait_for_text(banner_text));
+  const std::string keys = "x\rla1000\r1\r";
+  const int sizes[][2] = {{80, 25}, {40, 10}, {120, 40}, {1, 1}, {79, 24}, {200, 60}, {10, 5}};
+  std::size_t next_key = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 100; ++i) {
+    const int* size = sizes[i % 7];
+    p.resize(size[0], size[1]);
+    if (i % 8 == 7 && next_key < keys.size()) p.type(keys.substr(next_key++, 1));
+    p.settle(1, 8);  // keep taking the output in, as a terminal does
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  p.type(keys.substr(next_key));
+  p.resize(81, 25);
+  ASSERT_TRUE(p.wait_for_text(nand_result));
+  ASSERT_TRUE(p.settle());
+  p.draw_over(wipe);
+  p.resize(80, 25);
+  ASSERT_TRUE(p.wait_for_text(nand_result));
+  ASSERT_TRUE(p.settle());
+  expect_same_picture(want, picture(p));
+  p.type("qx");
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "");
+}
+
+// ---------------------------------------------------------------------------
+
+struct size_case {
+  int columns, rows;
+};
+
+void PrintTo(const size_case& s, std::ostream* os) { *os << s.columns << "x" << s.rows; }
+
+class OddSize : public ::testing::TestWithParam<size_case> {};
+
+// The gate menu leaves the cursor on row 24, low on the screen, the NAND
+// result on row 24 at its left edge.
+TEST_P(OddSize, TheViewShowsTheCursorAndGrowingBackShowsTheWholeScreen) {
+  const size_case s = GetParam();
+  const std::vector<std::string> want = calm_picture(to_nand_result);
+
+  pty_session p(s.columns, s.rows);
+  // Too small a view may show none of the texts: the keys go blind.
+  ASSERT_TRUE(p.wait_until([&] { return !p.output().empty(); }));
+  for (const step& st : to_nand_result) {
+    p.type(st.keys);
+    ASSERT_TRUE(p.settle());
+  }
+  const int row = p.terminal().cursor_row(), column = p.terminal().cursor_column();
+  EXPECT_TRUE(row >= 0 && row < s.rows && column >= 0 && column < s.columns)
+      << "cursor at row " << row << ", column " << column << " of the view";
+  if (s.rows >= 25 && s.columns >= 80) {
+    EXPECT_TRUE(p.shows(nand_result));
+  }
+
+  p.draw_over(wipe);
+  p.resize(80, 25);
+  ASSERT_TRUE(p.wait_for_text(nand_result));
+  ASSERT_TRUE(p.settle());
+  expect_same_picture(want, picture(p));
+  p.type("\x1c");
+  EXPECT_EQ(p.wait_exit(), 255);
+  EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OddSize,
+                         ::testing::Values(size_case{1, 1}, size_case{10, 5}, size_case{79, 25}, size_case{80, 24},
+                                           size_case{200, 60}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
+                         });
+
+// ---------------------------------------------------------------------------
+
+TEST(TypeAhead, AThousandPastedKeysAreAllTakenInOrder) {
+  // Calculation after calculation, each R1 different and edited on the way,
+  // back to the main menu with Y; a lost or swapped key derails the rest.
+  std::string keys = "x\r";
+  int cycles = 0;
+  while (keys.size() < 990) {
+    const std::string r1 = std::to_string(1000 + cycles);
+    keys += "la9\x7f" + r1 + "\r1\ry";
+    ++cycles;
+  }
+  keys +=
+      "la77\x01"
+      "2000\r1\r";  // the last: Ctrl-A clears, 2000 ohms gives 260 Hz
+  ASSERT_GE(keys.size(), 1000u);
+
+  pty_session p;
+  ASSERT_TRUE(p.wait_for_text(banner_text));
+  p.type(keys);
+  ASSERT_TRUE(p.wait_for_text("Частота равна =260.00Hz", 10000));
+  EXPECT_TRUE(p.shows("Периуд равен =0.0038секунд"));
+  p.type("q");
+  ASSERT_TRUE(p.wait_for_text(quit_text));
+  p.type("x");
+  EXPECT_EQ(p.wait_exit(), 0);
+}
+
+// ---------------------------------------------------------------------------
+
+// The program on a pseudo-terminal with its standard output elsewhere:
+// closed, a device that is always full, or a pipe nobody reads.
+enum class output { closed, full, broken_pipe };
+
+int exit_code_with_output(output where, const std::string& entry) {
+  int pipe_ends[2] = {-1, -1};
+  if (where == output::broken_pipe && pipe(pipe_ends) != 0) return -1;
+  int master = -1;
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
+  if (child < 0) return -1;
+  if (child == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    switch (where) {
+      case output::closed:
+        close(STDOUT_FILENO);
+        break;
+      case output::full: {
+        const int full = open("/dev/full", O_WRONLY);
+        dup2(full, STDOUT_FILENO);
+        close(full);
+        break;
+      }
+      case output::broken_pipe:
+        dup2(pipe_ends[1], STDOUT_FILENO);
+        close(pipe_ends[0]);
+        close(pipe_ends[1]);
+        break;
+    }
+    execl(ZOR_BINARY, ZOR_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (where == output::broken_pipe) {
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+  }
+  // Keys only once the program has taken the terminal over and drawn.
+  std::string seen;
+  char buffer[4096];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  auto drain = [&](int ms) {
+    pollfd pfd{master, POLLIN, 0};
+    while (poll(&pfd, 1, ms) > 0) {
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      seen.append(buffer, static_cast<std::size_t>(n));
+    }
+  };
+  while (seen.find("Нажмите") == std::string::npos && std::chrono::steady_clock::now() < deadline) drain(20);
+  const std::string keys = "x\rla" + entry;
+  if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return -1;
+  int status = 0;
+  pid_t done = 0;
+  while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) drain(10);
+  if (done != child) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  close(master);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(RunTimeError, TheExitCodeSurvivesAStandardOutputThatCannotBeWritten) {
+  for (const output where : {output::closed, output::full, output::broken_pipe}) {
+    const int w = static_cast<int>(where);
+    EXPECT_EQ(exit_code_with_output(where, "1,5\r"), 106) << "output " << w;
+    EXPECT_EQ(exit_code_with_output(where, "0\r1\r"), 200) << "output " << w;
+    EXPECT_EQ(exit_code_with_output(where, "1e39\r"), 205) << "output " << w;
+  }
+}
+
+}  // namespace
+}  // namespace zor::testing
