@@ -12,6 +12,7 @@
 //   and the width it was asked for;
 // - the text, read back through the conversion, lies within half a unit of
 //   its last shown digit of the value (plus the error of 18 digits).
+#include <cfenv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -65,6 +66,12 @@ struct syntax_verdict {
   std::optional<long double> log10_magnitude;
   // The same number as sign, digits, point, digits, "e" and a decimal exponent.
   std::string normalized;
+  // Its parts: the sign, every mantissa digit in order, how many of them
+  // follow the point, the exponent's value.
+  bool minus = false;
+  std::string mantissa_digits;
+  int fraction_digits = 0;
+  int exponent = 0;
 };
 
 syntax_verdict check_syntax(std::string_view token) {
@@ -94,6 +101,10 @@ syntax_verdict check_syntax(std::string_view token) {
     if (exponent <= -4999 || exponent >= 4999) return verdict;
   }
   verdict.number = true;
+  verdict.minus = m[1].str() == "-";
+  verdict.mantissa_digits = integer + fraction;
+  verdict.fraction_digits = static_cast<int>(fraction.size());
+  verdict.exponent = static_cast<int>(exponent);
   verdict.normalized = m[1].str() + "0" + integer + "." + fraction + "0e" + std::to_string(exponent);
 
   const std::string all_digits = integer + fraction;
@@ -108,6 +119,120 @@ syntax_verdict check_syntax(std::string_view token) {
   return verdict;
 }
 
+// A model of the conversion and the display, step by step as their
+// rounding is defined, to compare with digit for digit.
+namespace model {
+
+// The extended values nearest to 10^8, 10^16, ... 10^4096 (bits 3 to 12 of
+// the power), read by the C library, which rounds correctly.
+const long double* big_powers() {
+  static const auto table = [] {
+    static long double p[13];
+    for (int i = 3; i <= 12; ++i) p[i] = std::strtold(("1e" + std::to_string(1 << i)).c_str(), nullptr);
+    return p;
+  }();
+  return table;
+}
+
+long double scale(long double v, int k) {
+  const long double* big = big_powers();
+  if (k > 4096) {
+    v = v * big[12];
+    k -= 4096;
+  } else if (k < -4096) {
+    v = v / big[12];
+    k += 4096;
+  }
+  if (k == 0) return v;
+  const int a = k < 0 ? -k : k;
+  static const long double small[8] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L};
+  long double p = small[a % 8];
+  for (int i = 3; i <= 12; ++i) {
+    if ((a >> i) & 1) p = p * big[i];
+  }
+  return k > 0 ? v * p : v / p;
+}
+
+// The value, or nothing when a step overflowed.
+std::optional<long double> convert(const syntax_verdict& t) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  long double n = 0;
+  for (char c : t.mantissa_digits) {
+    n = n * 10;
+    n = n + (c - '0');
+  }
+  long double v = scale(n, t.exponent - t.fraction_digits);
+  if (t.minus) v = -v;
+  if (std::fetestexcept(FE_OVERFLOW)) return std::nullopt;
+  return v;
+}
+
+std::string format(long double x, int w, int d) {
+  if (d > 18) d = 18;
+  std::string digits;
+  int e = 0;
+  if (x != 0) {
+    const long double a = std::fabs(x);
+    const int b = std::ilogb(a);
+    e = static_cast<int>(std::floor(b * 19728.0 / 65536.0));
+    long double y = std::nearbyint(scale(a, 17 - e));
+    if (y >= 1e18L) {
+      y = y / 10;
+      ++e;
+    }
+    y = std::nearbyint(y);
+    digits = std::to_string(static_cast<unsigned long long>(y));
+    if (digits.size() != 18) return "(not 18 digits)";
+  }
+  auto digit = [&](std::size_t i) { return i < digits.size() ? digits[i] : '0'; };
+  std::string text;
+  if (x != 0 && e >= 36) {
+    text += x < 0 ? '-' : ' ';
+    text += digits[0];
+    text += '.';
+    text += digits.substr(1, 17);
+    char exponent[8];
+    std::snprintf(exponent, sizeof exponent, "E+%04d", e);
+    text += exponent;
+  } else {
+    const int k = e + 1 + d;
+    if (x != 0 && k < 0) {
+      digits.clear();
+    } else if (x != 0 && k < 18) {
+      const bool up = digits[k] >= '5';
+      digits.resize(k);
+      if (up) {
+        while (!digits.empty() && digits.back() == '9') digits.pop_back();
+        if (digits.empty()) {
+          digits = "1";
+          ++e;
+        } else {
+          ++digits.back();
+        }
+      }
+    }
+    if (x < 0) text += '-';
+    std::size_t next = 0;
+    if (e < 0) {
+      text += '0';
+    } else {
+      for (int i = 0; i <= e; ++i) text += digit(next++);
+    }
+    if (d > 0) {
+      text += '.';
+      int written = 0;
+      if (e < -1) {
+        for (; written < -e - 1 && written < d; ++written) text += '0';
+      }
+      for (; written < d; ++written) text += digit(next++);
+    }
+  }
+  if (static_cast<int>(text.size()) < w) text.insert(0, static_cast<std::size_t>(w) - text.size(), ' ');
+  return text;
+}
+
+}  // namespace model
+
 // log10 of the largest extended value, about 4932.0754.
 const long double log10_extended_max = std::log10(std::numeric_limits<long double>::max());
 
@@ -116,6 +241,11 @@ void check_conversion(std::string_view token, const std::optional<long double>& 
   if (!verdict.number) {
     if (value) fail("a token outside the syntax was converted", token, *value);
     return;
+  }
+  const std::optional<long double> want = model::convert(verdict);
+  if (want.has_value() != value.has_value()) fail("the conversion fails where the model does not, or back", token);
+  if (want && (*want != *value || std::signbit(*want) != std::signbit(*value))) {
+    fail("the converted value differs from the model's", token, *value);
   }
   if (verdict.log10_magnitude) {
     const long double l = *verdict.log10_magnitude;
@@ -172,6 +302,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 void check_display(long double v, int width, int decimals, std::string_view token) {
   const fixed_text shown = format_fixed(v, width, decimals);
   const std::string_view full = shown.view();
+  if (full != model::format(v, width, decimals)) fail("the text differs from the model's", token, v, full);
   std::string_view text = full;
   const int d = decimals > 18 ? 18 : decimals;
   const bool exponent_form = text.size() >= 26 && text.substr(text.size() - 6, 2) == "E+";
