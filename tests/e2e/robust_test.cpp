@@ -100,8 +100,9 @@ const std::vector<wait_case> waits = {
 
 class AtEveryWait : public ::testing::TestWithParam<wait_case> {};
 
+// A hang-up signal with the terminal still there ends the run the same way.
 TEST_P(AtEveryWait, SignalsLeaveTheModesAsFoundAndTheLastScreenShown) {
-  for (const int number : {SIGINT, SIGTERM}) {
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
     pty_session p;
     walk(p, GetParam().steps);
     ASSERT_TRUE(p.settle());
@@ -210,6 +211,28 @@ INSTANTIATE_TEST_SUITE_P(Sizes, OddSize,
                                            size_case{200, 60}),
                          [](const auto& info) {
                            return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
+                         });
+
+// ---------------------------------------------------------------------------
+
+class OddTerminal : public ::testing::TestWithParam<const char*> {};
+
+// Whatever the terminal says it is, the run works and hands it back as found.
+TEST_P(OddTerminal, RunsAndHandsTheTerminalBack) {
+  pty_session p(80, 25, GetParam());
+  walk(p, to_nand_result);
+  EXPECT_TRUE(p.shows("Периуд равен =0.0019секунд"));
+  p.type("qx");
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, OddTerminal,
+                         ::testing::Values("dumb", "vt100", "linux", "screen", "no-such-terminal", ""),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) c = c == '-' ? '_' : c;
+                           return name.empty() ? std::string("empty") : name;
                          });
 
 // ---------------------------------------------------------------------------
