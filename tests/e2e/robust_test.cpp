@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
+#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -261,6 +264,63 @@ TEST(TypeAhead, AThousandPastedKeysAreAllTakenInOrder) {
   ASSERT_TRUE(p.wait_for_text(quit_text));
   p.type("x");
   EXPECT_EQ(p.wait_exit(), 0);
+}
+
+// ---------------------------------------------------------------------------
+
+// Keys from the bytes a terminal and a hurried user can send: commands,
+// digits and Enter, UTF-8 letters, escape sequences whole and cut off,
+// broken UTF-8 and any other byte but Ctrl-\. Without `calculators` no key
+// opens one, without `leaving` no key leaves, so the run goes on to the end.
+std::string garbage(unsigned seed, std::size_t size, bool calculators, bool leaving) {
+  std::mt19937 random(seed);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const std::string_view pieces[] = {
+      "l",    "a",     "b",      "c",    "s",        "n",       "y",         "q",         "x",
+      "t",    "\r",    "1000\r", "1\r",  "0\r",      "1e39\r",  "-5.5\r",    "\x7f",      "\x01",
+      "\x04", "\x06",  "Д",      "ф",    "Н",        "┌",       "\x1b[A",    "\x1b[3~",   "\x1bOP",
+      "\x1b", "\x1bO", "\x1b[",  "\xd0", "\xe2\x94", "\x1b[[A", "\x1b[1;5C", "\x1b[200~", "\x1b[99999999;9999999H"};
+  auto allowed = [&](std::string_view k) {
+    for (const char c : k) {
+      if (c == '\x1c') return false;
+      if (!calculators && std::string_view("abcsnABCSN").find(c) != std::string_view::npos) return false;
+      if (!leaving && (c == 'x' || c == 'X')) return false;
+    }
+    return calculators || (k != "ф" && k != "\x1b[3~");  // Del is 0, then the S key's code
+  };
+  std::string out;
+  while (out.size() < size) {
+    char b = static_cast<char>(pick(256));
+    const std::string_view k = pick(4) == 0 ? std::string_view(&b, 1) : pieces[pick(std::size(pieces))];
+    if (allowed(k)) out += k;
+  }
+  return out;
+}
+
+TEST(Garbage, TypedKeysOfAnyKindNeverBreakTheRun) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    pty_session p;
+    ASSERT_TRUE(p.wait_for_text(banner_text));
+    const std::string keys = garbage(seed, 600, seed % 3 == 0, seed % 3 != 2);
+    std::mt19937 random(seed);
+    for (std::size_t at = 0; at < keys.size();) {
+      const std::size_t n = 1 + random() % 40;
+      p.type(keys.substr(at, n));
+      at += n;
+      p.settle(1, 5);
+    }
+    p.settle();
+    std::optional<int> code = p.wait_exit(50);
+    if (!code) {
+      p.send_signal(SIGTERM);
+      code = p.wait_exit();
+      EXPECT_EQ(code, 255) << "seed " << seed;
+    }
+    ASSERT_TRUE(code.has_value()) << "seed " << seed;
+    EXPECT_TRUE(*code == 0 || *code == 106 || *code == 200 || *code == 205 || *code == 255)
+        << "seed " << seed << ": exit code " << *code;
+    EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "") << "seed " << seed;
+  }
 }
 
 // ---------------------------------------------------------------------------
