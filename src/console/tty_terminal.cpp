@@ -137,9 +137,8 @@ bool tty_terminal::open(std::string& why_not) {
   decoder_ = key_decoder(glyphs);
   renderer_ = renderer(terminal_traits{glyphs, bright}, query_size());
 
-  set_raw_mode();
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
-
+  // The signals are taken over before the modes change: one arriving in
+  // between would otherwise end the process with the terminal left raw.
   wake_fd = wake_write_;
   struct sigaction action {};
   action.sa_handler = on_signal;
@@ -148,6 +147,9 @@ bool tty_terminal::open(std::string& why_not) {
   for (std::size_t i = 0; i < handled_signals.size(); ++i) {
     ::sigaction(handled_signals[i], &action, &saved_actions_[i]);
   }
+
+  set_raw_mode();
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
 
   // What the terminal showed stays in its scrollback: line feeds from the
   // bottom row push it up and out, then drawing starts at the top-left.

@@ -134,6 +134,43 @@ TEST_P(AtEveryWait, HangUpEndsTheRunAtOnceWithoutSpinning) {
   EXPECT_LE(after - before, 1) << "processor time used after the hang-up, in ticks";
 }
 
+// The terminal goes away while the program's output is stuck in it.
+TEST(HangUp, DuringAStalledWriteEndsTheRunAtOnce) {
+  pty_session p;
+  ASSERT_TRUE(p.wait_for_text(banner_text));
+  p.stop_reading();
+  for (int i = 0; i < 200; ++i) p.resize(80 + i % 2, 25);  // each resize repaints
+  usleep(50000);
+  p.close_terminal();
+  EXPECT_TRUE(p.wait_exit(1000).has_value());
+}
+
+// A signal at any moment of the start, before or after the terminal is
+// taken over, leaves its modes as they were. The moment the program takes
+// the signals over is found by halving, then the delays sweep it finely.
+TEST(StartUp, ASignalAtAnyMomentLeavesTheModesAsFound) {
+  // The exit code of a SIGTERM sent `delay_us` after the start; the modes
+  // must be as found whatever it is.
+  auto signal_after = [](long delay_us) {
+    pty_session p;
+    usleep(static_cast<useconds_t>(delay_us));
+    p.send_signal(SIGTERM);
+    const int code = p.wait_exit().value_or(-1);
+    EXPECT_TRUE(code == 255 || code == 128 + SIGTERM) << "delay " << delay_us << ": exit code " << code;
+    EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "") << "delay " << delay_us << ", exit code " << code;
+    return code;
+  };
+  long early = 0, late = 20000;
+  for (int i = 0; i < 12 && late - early > 20; ++i) {
+    const long middle = (early + late) / 2;
+    (signal_after(middle) == 255 ? late : early) = middle;
+    if (HasFailure()) return;
+  }
+  for (long delay_us = early - 300; delay_us <= early + 300 && !HasFailure(); delay_us += 3) {
+    signal_after(delay_us < 0 ? 0 : delay_us);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Waits, AtEveryWait, ::testing::ValuesIn(waits),
                          [](const auto& info) { return std::string(info.param.name); });
 
