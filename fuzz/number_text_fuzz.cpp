@@ -1,7 +1,11 @@
 // Number entry and display under arbitrary bytes.
 //
 // Input: byte 0 a minimum width, byte 1 a count of decimals, bytes 2 to 7 a
-// raw Real6, the rest a typed line. Checked:
+// raw Real6, the rest typed keys (0 and a byte: a key without a character
+// code). Checked:
+// - the keys typed into number entry give the numbers, one after another,
+//   or the bad entry, that a model of the line editor and the conversion
+//   gives, value for value;
 // - the conversion succeeds exactly when the token is a number of the entry
 //   syntax (checked here by a separate matcher) and its value stays inside
 //   the extended range;
@@ -11,7 +15,9 @@
 //   exactly the decimals, at most 56 characters; exponent form: exactly 26)
 //   and the width it was asked for;
 // - the text, read back through the conversion, lies within half a unit of
-//   its last shown digit of the value (plus the error of 18 digits).
+//   its last shown digit of the value (plus the error of 18 digits);
+// - conversion and display match, exactly, a model that follows each of
+//   their rounding steps.
 #include <cfenv>
 #include <cmath>
 #include <cstddef>
@@ -22,6 +28,7 @@
 #include <regex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "num/arith.hpp"
 #include "num/end_of_run.hpp"
@@ -29,6 +36,7 @@
 #include "num/number_display.hpp"
 #include "num/number_entry.hpp"
 #include "num/real6.hpp"
+#include "support/scripted_terminal.hpp"
 
 namespace {
 
@@ -352,6 +360,107 @@ void check_display(long double v, int width, int decimals, std::string_view toke
   if (std::fabs(*r - v) > tolerance) fail("the shown text is more than half a unit from the value", token, v, full);
 }
 
+// The line editor and number reading, as a model over the keys alone: the
+// values read one after another, and whether the run ended with 106.
+struct entry_outcome {
+  std::vector<long double> values;
+  bool bad_entry = false;
+};
+
+entry_outcome model_entry(std::string_view keys) {
+  entry_outcome out;
+  std::uint8_t store[128] = {};
+  int length = 0, position = 0;
+  std::size_t next = 0;
+  // One line typed; false when the keys run out first.
+  auto read_line = [&]() {
+    int limit = length;
+    int n = 0;
+    auto recall_one = [&] {
+      if (n >= limit || store[n] < 32) return false;
+      ++n;
+      return true;
+    };
+    for (;;) {
+      if (next == keys.size()) return false;
+      const auto key = static_cast<std::uint8_t>(keys[next++]);
+      if (key >= 32) {
+        if (n < 126) {
+          store[n++] = key;
+          if (n > limit) limit = n;
+        }
+      } else if (key == 0) {
+        if (next == keys.size()) return false;
+        ++next;  // a key without a character code: its scan code goes too
+      } else if (key == 8 || key == 19) {
+        if (n > 0) --n;
+      } else if (key == 27 || key == 1) {
+        n = 0;
+      } else if (key == 4) {
+        recall_one();
+      } else if (key == 6) {
+        while (recall_one()) {
+        }
+      } else if (key == 13) {
+        store[n++] = 13;
+        store[n++] = 10;
+        length = n;
+        position = 0;
+        return true;
+      }
+    }
+  };
+  for (;;) {
+    for (;;) {
+      if (position == length && !read_line()) return out;
+      if (store[position] > 32) break;
+      ++position;
+    }
+    std::string token;
+    while (token.size() < 64 && position < length && store[position] > 32)
+      token += static_cast<char>(store[position++]);
+    while (position < length && store[position] != 13) ++position;
+    if (position < length) ++position;
+    if (position < length && store[position] == 10) ++position;
+    const syntax_verdict verdict = check_syntax(token);
+    const std::optional<long double> v = verdict.number ? model::convert(verdict) : std::nullopt;
+    if (!v) {
+      out.bad_entry = true;
+      return out;
+    }
+    out.values.push_back(*v);
+  }
+}
+
+// The same keys typed into number entry, read number after number.
+void check_entry(std::string_view keys) {
+  // It outlives the run: the console keeps pointing at it for a later end.
+  static zor::testing::scripted_terminal t;
+  t.keys.clear();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const auto b = static_cast<std::uint8_t>(keys[i]);
+    if (b != 0) {
+      t.keys.push_back({key_event::kind::character, b});
+    } else if (i + 1 < keys.size()) {
+      t.press_scan_code(static_cast<std::uint8_t>(keys[++i]));
+    }
+  }
+  std::vector<long double> values;
+  const zor::testing::outcome o = zor::testing::run_scripted(t, [&] {
+    for (;;) values.push_back(read_number());
+  });
+  set_process_exit(throw_run_ended);  // the scripted run put its own in place
+  const entry_outcome want = model_entry(keys);
+  const bool bad_entry = o.ended && o.ended->exit_code == 106;
+  if (o.ended && !bad_entry) fail("number entry ended the run with a code other than 106", keys);
+  if (bad_entry != want.bad_entry) fail("number entry and its model disagree on a bad entry", keys);
+  if (values.size() != want.values.size()) fail("number entry read another count of numbers than its model", keys);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (values[i] != want.values[i] || std::signbit(values[i]) != std::signbit(want.values[i])) {
+      fail("number entry read another value than its model", keys, values[i]);
+    }
+  }
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -377,6 +486,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t end = start;
   while (end < line.size() && end - start < 64 && static_cast<unsigned char>(line[end]) > 32) ++end;
   const std::string_view token = line.substr(start, end - start);
+
+  check_entry(line);
 
   const std::optional<long double> value = convert_token(token);
   check_conversion(token, value);
