@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -363,10 +364,11 @@ TEST(Garbage, TypedKeysOfAnyKindNeverBreakTheRun) {
 // ---------------------------------------------------------------------------
 
 // The program on a pseudo-terminal with its standard output elsewhere:
-// closed, a device that is always full, or a pipe nobody reads.
-enum class output { closed, full, broken_pipe };
+// closed, a device that is always full, a pipe nobody reads, or a file (with
+// the standard input from /dev/null too).
+enum class output { closed, full, broken_pipe, file };
 
-int exit_code_with_output(output where, const std::string& entry) {
+int exit_code_with_output(output where, const std::string& entry, const char* file = nullptr) {
   int pipe_ends[2] = {-1, -1};
   if (where == output::broken_pipe && pipe(pipe_ends) != 0) return -1;
   int master = -1;
@@ -393,6 +395,15 @@ int exit_code_with_output(output where, const std::string& entry) {
         close(pipe_ends[0]);
         close(pipe_ends[1]);
         break;
+      case output::file: {
+        const int out = open(file, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(out, STDOUT_FILENO);
+        dup2(null, STDIN_FILENO);
+        close(out);
+        close(null);
+        break;
+      }
     }
     execl(ZOR_BINARY, ZOR_BINARY, static_cast<char*>(nullptr));
     _exit(127);
@@ -434,6 +445,40 @@ TEST(RunTimeError, TheExitCodeSurvivesAStandardOutputThatCannotBeWritten) {
     EXPECT_EQ(exit_code_with_output(where, "0\r1\r"), 200) << "output " << w;
     EXPECT_EQ(exit_code_with_output(where, "1e39\r"), 205) << "output " << w;
   }
+}
+
+// Redirected, the standard output gets the message and nothing else: the
+// screen and the keys stay on the terminal.
+TEST(RunTimeError, ARedirectedStandardOutputGetsTheMessageAlone) {
+  char path[] = "/tmp/zor-output-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const struct {
+    const char* entry;
+    int code;
+  } cases[] = {{"1,5\r", 106}, {"0\r1\r", 200}, {"1e39\r", 205}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(exit_code_with_output(output::file, c.entry, path), c.code);
+    std::FILE* f = std::fopen(path, "rb");
+    ASSERT_NE(f, nullptr);
+    std::string got;
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) got.append(buffer, n);
+    std::fclose(f);
+    const std::string start = "Ошибка выполнения " + std::to_string(c.code) + " по адресу ";
+    EXPECT_EQ(got.substr(0, start.size()), start);
+    // A location of two groups of four upper-case hexadecimal digits, then
+    // ".", CR and LF.
+    ASSERT_EQ(got.size(), start.size() + 12) << got;
+    const std::string location = got.substr(start.size(), 9);
+    for (std::size_t i = 0; i < location.size(); ++i) {
+      const char ch = location[i];
+      EXPECT_TRUE(i == 4 ? ch == ':' : (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F')) << got;
+    }
+    EXPECT_EQ(got.substr(start.size() + 9), ".\r\n");
+  }
+  std::remove(path);
 }
 
 }  // namespace
