@@ -363,24 +363,28 @@ TEST(Garbage, TypedKeysOfAnyKindNeverBreakTheRun) {
 
 // ---------------------------------------------------------------------------
 
-// The program on a pseudo-terminal with its standard output elsewhere:
-// closed, a device that is always full, a pipe nobody reads, or a file (with
-// the standard input from /dev/null too).
-enum class output { closed, full, broken_pipe, file };
+// The program on a pseudo-terminal of any size, its standard output the
+// terminal or elsewhere: closed, a device that is always full, a pipe nobody
+// reads, or a file (with the standard input from /dev/null too). Its output
+// is read but not looked at.
+enum class output { terminal, closed, full, broken_pipe, file };
 
-int exit_code_with_output(output where, const std::string& entry, const char* file = nullptr) {
+int exit_code_with_output(output where, const std::string& entry, const char* file = nullptr, int columns = 80,
+                          int rows = 25) {
   int pipe_ends[2] = {-1, -1};
   if (where == output::broken_pipe && pipe(pipe_ends) != 0) return -1;
   int master = -1;
   winsize ws{};
-  ws.ws_col = 80;
-  ws.ws_row = 25;
+  ws.ws_col = static_cast<unsigned short>(columns);
+  ws.ws_row = static_cast<unsigned short>(rows);
   const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
   if (child < 0) return -1;
   if (child == 0) {
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     switch (where) {
+      case output::terminal:
+        break;
       case output::closed:
         close(STDOUT_FILENO);
         break;
@@ -424,7 +428,7 @@ int exit_code_with_output(output where, const std::string& entry, const char* fi
       seen.append(buffer, static_cast<std::size_t>(n));
     }
   };
-  while (seen.find("Нажмите") == std::string::npos && std::chrono::steady_clock::now() < deadline) drain(20);
+  while (seen.empty() && std::chrono::steady_clock::now() < deadline) drain(20);
   const std::string keys = "x\rla" + entry;
   if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return -1;
   int status = 0;
@@ -479,6 +483,15 @@ TEST(RunTimeError, ARedirectedStandardOutputGetsTheMessageAlone) {
     EXPECT_EQ(got.substr(start.size() + 9), ".\r\n");
   }
   std::remove(path);
+}
+
+// Sizes no window has: none at all, and the largest a terminal can report.
+TEST(ExtremeSize, TerminalsOfNoSizeOrOfTheLargestSizeRunToTheEnd) {
+  const int sizes[][2] = {{0, 0}, {65535, 65535}, {1, 65535}, {65535, 1}};
+  for (const auto& size : sizes) {
+    EXPECT_EQ(exit_code_with_output(output::terminal, "1,5\r", nullptr, size[0], size[1]), 106)
+        << size[0] << " x " << size[1];
+  }
 }
 
 }  // namespace
