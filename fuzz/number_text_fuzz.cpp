@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "models.hpp"
 #include "num/arith.hpp"
 #include "num/end_of_run.hpp"
 #include "num/fault_sites.hpp"
@@ -41,6 +42,7 @@
 namespace {
 
 using namespace zor;
+using namespace zor::fuzz;
 
 struct run_ended {
   int code;
@@ -53,193 +55,6 @@ struct run_ended {
                static_cast<int>(token.size()), token.data(), v, static_cast<int>(text.size()), text.data());
   std::abort();
 }
-
-// The entry syntax, as a regular expression over the token's bytes.
-const std::regex& number_syntax() {
-  static const std::regex re(R"(([+-]?)([0-9]*)(\.([0-9]*))?([Ee]([+-]?)(([0-9]+)|\$([0-9A-Fa-f]+)))?)",
-                             std::regex::extended);
-  return re;
-}
-
-// Significant digits of a digit run: without its leading zeros.
-std::string_view significant(std::string_view digits) {
-  while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
-  return digits;
-}
-
-struct syntax_verdict {
-  bool number = false;
-  // log10 of the magnitude, within a few units of the 18th digit; for a
-  // mantissa of zero digits only, nothing.
-  std::optional<long double> log10_magnitude;
-  // The same number as sign, digits, point, digits, "e" and a decimal exponent.
-  std::string normalized;
-  // Its parts: the sign, every mantissa digit in order, how many of them
-  // follow the point, the exponent's value.
-  bool minus = false;
-  std::string mantissa_digits;
-  int fraction_digits = 0;
-  int exponent = 0;
-};
-
-syntax_verdict check_syntax(std::string_view token) {
-  syntax_verdict verdict;
-  std::match_results<std::string_view::const_iterator> m;
-  if (!std::regex_match(token.begin(), token.end(), m, number_syntax())) return verdict;
-  const std::string integer = m[2].str();
-  const bool point = m[3].matched;
-  const std::string fraction = m[4].str();
-  if (integer.empty() && !point) return verdict;
-
-  long long exponent = 0;
-  if (m[5].matched) {
-    const bool minus = m[6].str() == "-";
-    if (m[8].matched) {
-      const std::string_view digits = significant(std::string_view(m[8].first, m[8].length()));
-      if (digits.size() > 5) return verdict;  // at least 100000: out of range
-      for (char c : digits) exponent = exponent * 10 + (c - '0');
-    } else {
-      const std::string_view digits = significant(std::string_view(m[9].first, m[9].length()));
-      if (digits.size() > 8) return verdict;  // more than 32 bits
-      unsigned long long bits = 0;
-      for (char c : digits) bits = bits * 16 + std::stoul(std::string(1, c), nullptr, 16);
-      exponent = bits >= 0x80000000ull ? static_cast<long long>(bits) - 0x100000000ll : static_cast<long long>(bits);
-    }
-    if (minus) exponent = -exponent;
-    if (exponent <= -4999 || exponent >= 4999) return verdict;
-  }
-  verdict.number = true;
-  verdict.minus = m[1].str() == "-";
-  verdict.mantissa_digits = integer + fraction;
-  verdict.fraction_digits = static_cast<int>(fraction.size());
-  verdict.exponent = static_cast<int>(exponent);
-  verdict.normalized = m[1].str() + "0" + integer + "." + fraction + "0e" + std::to_string(exponent);
-
-  const std::string all_digits = integer + fraction;
-  const std::string_view digits = significant(all_digits);
-  if (digits.empty()) return verdict;
-  // d1.d2d3... x 10^(L - 1 + exponent - fraction digits)
-  long double lead = 0;
-  for (std::size_t i = 0; i < digits.size() && i < 20; ++i)
-    lead += (digits[i] - '0') * std::pow(10.0L, -static_cast<long double>(i));
-  verdict.log10_magnitude = std::log10(lead) + static_cast<long double>(digits.size()) - 1 +
-                            static_cast<long double>(exponent) - static_cast<long double>(fraction.size());
-  return verdict;
-}
-
-// A model of the conversion and the display, step by step as their
-// rounding is defined, to compare with digit for digit.
-namespace model {
-
-// The extended values nearest to 10^8, 10^16, ... 10^4096 (bits 3 to 12 of
-// the power), read by the C library, which rounds correctly.
-const long double* big_powers() {
-  static const auto table = [] {
-    static long double p[13];
-    for (int i = 3; i <= 12; ++i) p[i] = std::strtold(("1e" + std::to_string(1 << i)).c_str(), nullptr);
-    return p;
-  }();
-  return table;
-}
-
-long double scale(long double v, int k) {
-  const long double* big = big_powers();
-  if (k > 4096) {
-    v = v * big[12];
-    k -= 4096;
-  } else if (k < -4096) {
-    v = v / big[12];
-    k += 4096;
-  }
-  if (k == 0) return v;
-  const int a = k < 0 ? -k : k;
-  static const long double small[8] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L};
-  long double p = small[a % 8];
-  for (int i = 3; i <= 12; ++i) {
-    if ((a >> i) & 1) p = p * big[i];
-  }
-  return k > 0 ? v * p : v / p;
-}
-
-// The value, or nothing when a step overflowed.
-std::optional<long double> convert(const syntax_verdict& t) {
-  std::feclearexcept(FE_ALL_EXCEPT);
-  long double n = 0;
-  for (char c : t.mantissa_digits) {
-    n = n * 10;
-    n = n + (c - '0');
-  }
-  long double v = scale(n, t.exponent - t.fraction_digits);
-  if (t.minus) v = -v;
-  if (std::fetestexcept(FE_OVERFLOW)) return std::nullopt;
-  return v;
-}
-
-std::string format(long double x, int w, int d) {
-  if (d > 18) d = 18;
-  std::string digits;
-  int e = 0;
-  if (x != 0) {
-    const long double a = std::fabs(x);
-    const int b = std::ilogb(a);
-    e = static_cast<int>(std::floor(b * 19728.0 / 65536.0));
-    long double y = std::nearbyint(scale(a, 17 - e));
-    if (y >= 1e18L) {
-      y = y / 10;
-      ++e;
-    }
-    y = std::nearbyint(y);
-    digits = std::to_string(static_cast<unsigned long long>(y));
-    if (digits.size() != 18) return "(not 18 digits)";
-  }
-  auto digit = [&](std::size_t i) { return i < digits.size() ? digits[i] : '0'; };
-  std::string text;
-  if (x != 0 && e >= 36) {
-    text += x < 0 ? '-' : ' ';
-    text += digits[0];
-    text += '.';
-    text += digits.substr(1, 17);
-    char exponent[8];
-    std::snprintf(exponent, sizeof exponent, "E+%04d", e);
-    text += exponent;
-  } else {
-    const int k = e + 1 + d;
-    if (x != 0 && k < 0) {
-      digits.clear();
-    } else if (x != 0 && k < 18) {
-      const bool up = digits[k] >= '5';
-      digits.resize(k);
-      if (up) {
-        while (!digits.empty() && digits.back() == '9') digits.pop_back();
-        if (digits.empty()) {
-          digits = "1";
-          ++e;
-        } else {
-          ++digits.back();
-        }
-      }
-    }
-    if (x < 0) text += '-';
-    std::size_t next = 0;
-    if (e < 0) {
-      text += '0';
-    } else {
-      for (int i = 0; i <= e; ++i) text += digit(next++);
-    }
-    if (d > 0) {
-      text += '.';
-      int written = 0;
-      if (e < -1) {
-        for (; written < -e - 1 && written < d; ++written) text += '0';
-      }
-      for (; written < d; ++written) text += digit(next++);
-    }
-  }
-  if (static_cast<int>(text.size()) < w) text.insert(0, static_cast<std::size_t>(w) - text.size(), ' ');
-  return text;
-}
-
-}  // namespace model
 
 // log10 of the largest extended value, about 4932.0754.
 const long double log10_extended_max = std::log10(std::numeric_limits<long double>::max());
@@ -285,6 +100,8 @@ std::optional<long double> store(long double x, std::string_view token) {
   const long double limit = 0x1p127L - 0x1p86L;
   try {
     const long double s = unpack_real6(pack_real6(x, sites::store_r1_ohms));
+    const std::optional<long double> want = model::store(x);
+    if (!want || *want != s) fail("the stored value differs from the model's", token, x);
     if (magnitude >= limit) fail("a value of 2^127 - 2^86 or more was stored", token, x);
     if (magnitude < 0x1p-128L) {
       if (s != 0 || std::signbit(s)) fail("a value below the Real6 range was not stored as +0", token, x);
@@ -300,6 +117,7 @@ std::optional<long double> store(long double x, std::string_view token) {
     return s;
   } catch (const run_ended& e) {
     if (e.code != 205) fail("the store ended the run with a code other than 205", token, x);
+    if (model::store(x)) fail("the store ended the run where the model's does not", token, x);
     if (magnitude < limit) fail("a storable value ended the run", token, x);
     return std::nullopt;
   }
@@ -360,76 +178,46 @@ void check_display(long double v, int width, int decimals, std::string_view toke
   if (std::fabs(*r - v) > tolerance) fail("the shown text is more than half a unit from the value", token, v, full);
 }
 
-// The line editor and number reading, as a model over the keys alone: the
-// values read one after another, and whether the run ended with 106.
+// The model's keys: bytes, 0 and a byte standing for a key without a
+// character code, which reads as 0 and then that byte.
+class typed_keys final : public model::key_source {
+ public:
+  explicit typed_keys(std::string_view keys) : keys_(keys) {}
+  std::uint8_t read_key() override {
+    if (next_ == keys_.size()) throw model::waits{};
+    const auto b = static_cast<std::uint8_t>(keys_[next_++]);
+    if (b == 0 && next_ == keys_.size()) throw model::waits{};
+    return b;
+  }
+
+ private:
+  std::string_view keys_;
+  std::size_t next_ = 0;
+};
+
 struct entry_outcome {
   std::vector<long double> values;
   bool bad_entry = false;
 };
 
+// The values the model reads one after another, and whether it ended with a
+// bad entry.
 entry_outcome model_entry(std::string_view keys) {
   entry_outcome out;
-  std::uint8_t store[128] = {};
-  int length = 0, position = 0;
-  std::size_t next = 0;
-  // One line typed; false when the keys run out first.
-  auto read_line = [&]() {
-    int limit = length;
-    int n = 0;
-    auto recall_one = [&] {
-      if (n >= limit || store[n] < 32) return false;
-      ++n;
-      return true;
-    };
+  model::entry e;
+  typed_keys source(keys);
+  try {
     for (;;) {
-      if (next == keys.size()) return false;
-      const auto key = static_cast<std::uint8_t>(keys[next++]);
-      if (key >= 32) {
-        if (n < 126) {
-          store[n++] = key;
-          if (n > limit) limit = n;
-        }
-      } else if (key == 0) {
-        if (next == keys.size()) return false;
-        ++next;  // a key without a character code: its scan code goes too
-      } else if (key == 8 || key == 19) {
-        if (n > 0) --n;
-      } else if (key == 27 || key == 1) {
-        n = 0;
-      } else if (key == 4) {
-        recall_one();
-      } else if (key == 6) {
-        while (recall_one()) {
-        }
-      } else if (key == 13) {
-        store[n++] = 13;
-        store[n++] = 10;
-        length = n;
-        position = 0;
-        return true;
+      const std::optional<long double> v = e.read_number(source);
+      if (!v) {
+        out.bad_entry = true;
+        return out;
       }
+      out.values.push_back(*v);
     }
-  };
-  for (;;) {
-    for (;;) {
-      if (position == length && !read_line()) return out;
-      if (store[position] > 32) break;
-      ++position;
-    }
-    std::string token;
-    while (token.size() < 64 && position < length && store[position] > 32)
-      token += static_cast<char>(store[position++]);
-    while (position < length && store[position] != 13) ++position;
-    if (position < length) ++position;
-    if (position < length && store[position] == 10) ++position;
-    const syntax_verdict verdict = check_syntax(token);
-    const std::optional<long double> v = verdict.number ? model::convert(verdict) : std::nullopt;
-    if (!v) {
-      out.bad_entry = true;
-      return out;
-    }
-    out.values.push_back(*v);
+  } catch (const model::waits&) {
   }
+  return out;
 }
 
 // The same keys typed into number entry, read number after number.
