@@ -10,16 +10,24 @@
 // - every screen shown has the cursor inside the screen and only attributes
 //   the program can set; the last screen stays shown at the end;
 // - the same keys give the same run twice: nothing carries over between
-//   runs.
+//   runs;
+// - a model of the flow, the number entry and the calculators' stores and
+//   arithmetic ends the same way (exit code, or waiting) and leaves as many
+//   keys unread.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/screen.hpp"
 #include "flow/flow.hpp"
+#include "models.hpp"
 #include "support/scripted_terminal.hpp"
 #include "text/cp866.hpp"
 #include "text/encoding.hpp"
@@ -27,6 +35,7 @@
 namespace {
 
 using namespace zor;
+using namespace zor::fuzz;
 using zor::testing::outcome;
 using zor::testing::run_scripted;
 using zor::testing::scripted_terminal;
@@ -96,6 +105,161 @@ std::string message_start() {
 struct run_record {
   outcome result;
   screen last;
+  std::size_t keys_left = 0;  // keys never read
+};
+
+// The whole run as a model: the flow's waits and key sets, the calculators'
+// entries, stores and arithmetic, over the same keys. It gives how the run
+// ends and how many keys it leaves unread.
+class flow_model final : public model::key_source {
+ public:
+  explicit flow_model(std::deque<key_event> keys) : keys_(std::move(keys)) {}
+
+  struct result {
+    std::optional<int> exit_code;  // none: waits for a key
+    std::size_t keys_left;
+  };
+
+  result run() {
+    try {
+      flow();
+    } catch (const model::ends& e) {
+      return {e.code, keys_.size()};
+    } catch (const model::waits&) {
+      return {std::nullopt, keys_.size()};
+    }
+  }
+
+  std::uint8_t read_key() override {
+    if (scan_pending_) {
+      scan_pending_ = false;
+      return scan_code_;
+    }
+    if (keys_.empty()) throw model::waits{};
+    const key_event k = keys_.front();
+    keys_.pop_front();
+    switch (k.what) {
+      case key_event::kind::user_break:
+        keys_.clear();  // type-ahead goes with the break
+        throw model::ends{255};
+      case key_event::kind::hang_up:
+        throw model::ends{255};
+      case key_event::kind::scan_code:
+        scan_pending_ = true;
+        scan_code_ = k.code;
+        return 0;
+      default:
+        return k.code;
+    }
+  }
+
+ private:
+  static bool in(std::initializer_list<int> set, std::uint8_t code) {
+    for (int c : set) {
+      if (c == code) return true;
+    }
+    return false;
+  }
+  static bool t_key(std::uint8_t k) { return in({0x74, 0x54, 0x85, 0xA5}, k); }
+  static bool l_key(std::uint8_t k) { return in({0x6C, 0x4C, 0x84, 0xA4}, k); }
+  static bool s_key(std::uint8_t k) { return in({0x73, 0x53, 0x9B, 0xEB}, k); }
+  static bool n_key(std::uint8_t k) { return in({0x6E, 0x4E, 0x92, 0xE2}, k); }
+  static bool a_key(std::uint8_t k) { return in({0x61, 0x41, 0x94, 0xE4}, k); }
+  static bool b_key(std::uint8_t k) { return in({0x62, 0x42, 0x88, 0xA8}, k); }
+  static bool c_key(std::uint8_t k) { return in({0x63, 0x43, 0x91, 0xE1}, k); }
+  static bool y_key(std::uint8_t k) { return in({0x79, 0x59, 0x8D, 0xAD}, k); }
+  static bool x_key(std::uint8_t k) { return in({0x78, 0x58, 0x97, 0xE7}, k); }
+
+  long double stored(long double x) {
+    const std::optional<long double> s = model::store(x);
+    if (!s) throw model::ends{205};
+    return *s;
+  }
+  long double entered() {
+    const std::optional<long double> v = entry_.read_number(*this);
+    if (!v) throw model::ends{106};
+    return stored(*v);
+  }
+  static long double divided(long double a, long double b) {
+    if (b == 0) throw model::ends{200};
+    return a / b;
+  }
+
+  enum class kind { gate, ne555, multivibrator };
+
+  void calculate(kind k, long double factor) {
+    const long double r1 = entered();
+    const long double c1 = entered();
+    const long double c1_farads = stored(c1 * 0.000001L);
+    if (k == kind::multivibrator) {
+      const long double period = stored(r1 * c1_farads * 2.0L * 0.693L);
+      stored(divided(1.0L, period));
+    } else {
+      const long double frequency = stored(divided(factor, r1 * c1_farads));
+      stored(divided(1.0L, frequency));
+    }
+  }
+
+  [[noreturn]] void flow() {
+    enum class state { banner, instructions_wait, prefix_table, menu_wait, gate_menu, result_wait, silent_wait, quit };
+    state s = state::banner;
+    state quit_from = state::result_wait;
+    bool after_gate = false;
+    for (;;) {
+      std::uint8_t k = 0;
+      switch (s) {
+        case state::banner:
+        case state::prefix_table:
+          read_key();
+          s = state::instructions_wait;
+          break;
+        case state::instructions_wait:
+          k = read_key();
+          if (t_key(k)) s = state::prefix_table;
+          if (k == 13) s = state::menu_wait;
+          break;
+        case state::menu_wait:
+          k = read_key();
+          if (l_key(k)) s = state::gate_menu;
+          if (s_key(k) || n_key(k)) {
+            calculate(s_key(k) ? kind::multivibrator : kind::ne555, 0.722L);
+            after_gate = false;
+            s = state::result_wait;
+          }
+          break;
+        case state::gate_menu:
+          k = read_key();
+          if (a_key(k) || b_key(k) || c_key(k)) {
+            calculate(kind::gate, a_key(k) ? 0.52L : b_key(k) ? 0.44L : 0.48L);
+            after_gate = true;
+            s = state::result_wait;
+          } else {
+            s = state::silent_wait;
+          }
+          break;
+        case state::result_wait:
+        case state::silent_wait:
+          k = read_key();
+          quit_from = s;
+          s = y_key(k) ? state::menu_wait : state::quit;
+          break;
+        case state::quit:
+          k = read_key();
+          if (x_key(k)) throw model::ends{0};
+          if (y_key(k)) {
+            s = state::menu_wait;
+          } else {
+            s = quit_from == state::result_wait && after_gate ? state::silent_wait : state::menu_wait;
+          }
+          break;
+      }
+    }
+  }
+
+  std::deque<key_event> keys_;
+  bool scan_pending_ = false;
+  std::uint8_t scan_code_ = 0;
+  model::entry entry_;
 };
 
 run_record run_once(const std::uint8_t* data, std::size_t size) {
@@ -118,7 +282,7 @@ run_record run_once(const std::uint8_t* data, std::size_t size) {
     if (result.ended) fail("a run both ended and waits");
     if (!t.keys.empty()) fail("a waiting run left keys unread");
     if (t.finished) fail("a waiting run handed the terminal back");
-    return {result, last};
+    return {result, last, t.keys.size()};
   }
   if (!result.ended) fail("a run neither ended nor waits");
   const int code = result.ended->exit_code;
@@ -153,7 +317,7 @@ run_record run_once(const std::uint8_t* data, std::size_t size) {
     }
     if (!found) fail("the user break did not write ^C", &last);
   }
-  return {result, last};
+  return {result, last, t.keys.size()};
 }
 
 }  // namespace
@@ -166,5 +330,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         (!first.result.ended || (first.result.ended->exit_code == second.result.ended->exit_code &&
                                                  first.result.ended->message == second.result.ended->message));
   if (!same_end || !(first.last == second.last)) fail("the same keys gave another run the second time", &second.last);
+
+  scripted_terminal keys;
+  queue_keys(keys, data, size);
+  const flow_model::result want = flow_model(keys.keys).run();
+  const std::optional<int> got = first.result.ended ? std::optional<int>(first.result.ended->exit_code) : std::nullopt;
+  if (got != want.exit_code) {
+    std::fprintf(stderr, "exit code %d, the model's %d (-1: waits)\n", got.value_or(-1), want.exit_code.value_or(-1));
+    fail("the run ends otherwise than its model", &first.last);
+  }
+  if (first.keys_left != want.keys_left) {
+    std::fprintf(stderr, "%zu keys left unread, the model %zu\n", first.keys_left, want.keys_left);
+    fail("the run reads another number of keys than its model", &first.last);
+  }
   return 0;
 }
