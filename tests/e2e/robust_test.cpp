@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iterator>
@@ -49,16 +50,19 @@ void walk(pty_session& p, const std::vector<step>& steps) {
   }
 }
 
+// One cell as the terminal shows it: glyph, colours, boldness.
+std::string cell_text(const pty_session& p, int row, int column) {
+  const shown_cell cell = p.terminal().cell(row, column);
+  return std::to_string(static_cast<unsigned>(cell.glyph)) + "/" + std::to_string(cell.fg) + "/" +
+         std::to_string(cell.bg) + (cell.bold ? "b" : "");
+}
+
 // What the terminal shows in the top-left 80 x 25 cells, and the cursor.
 std::vector<std::string> picture(const pty_session& p) {
   std::vector<std::string> rows;
   for (int r = 0; r < 25; ++r) {
     std::string line;
-    for (int c = 0; c < 80; ++c) {
-      const shown_cell cell = p.terminal().cell(r, c);
-      line += std::to_string(static_cast<unsigned>(cell.glyph)) + "/" + std::to_string(cell.fg) + "/" +
-              std::to_string(cell.bg) + (cell.bold ? "b " : " ");
-    }
+    for (int c = 0; c < 80; ++c) line += cell_text(p, r, c) + " ";
     rows.push_back(line);
   }
   rows.push_back("cursor " + std::to_string(p.terminal().cursor_row()) + "," +
@@ -217,11 +221,15 @@ void PrintTo(const size_case& s, std::ostream* os) { *os << s.columns << "x" << 
 
 class OddSize : public ::testing::TestWithParam<size_case> {};
 
-// The gate menu leaves the cursor on row 24, low on the screen, the NAND
-// result on row 24 at its left edge.
+// The NAND result leaves the cursor at the left edge of row 24, low on the
+// screen. A smaller view must be a window onto the screen that holds the
+// cursor; a larger one shows the screen at its top-left and nothing else.
 TEST_P(OddSize, TheViewShowsTheCursorAndGrowingBackShowsTheWholeScreen) {
   const size_case s = GetParam();
-  const std::vector<std::string> want = calm_picture(to_nand_result);
+  pty_session calm;
+  walk(calm, to_nand_result);
+  calm.settle();
+  const std::vector<std::string> want = picture(calm);
 
   pty_session p(s.columns, s.rows);
   // Too small a view may show none of the texts: the keys go blind.
@@ -233,8 +241,24 @@ TEST_P(OddSize, TheViewShowsTheCursorAndGrowingBackShowsTheWholeScreen) {
   const int row = p.terminal().cursor_row(), column = p.terminal().cursor_column();
   EXPECT_TRUE(row >= 0 && row < s.rows && column >= 0 && column < s.columns)
       << "cursor at row " << row << ", column " << column << " of the view";
-  if (s.rows >= 25 && s.columns >= 80) {
-    EXPECT_TRUE(p.shows(nand_result));
+  const int rows = std::min(s.rows, 25), columns = std::min(s.columns, 80);
+  bool window = false;
+  for (int top = 0; top + rows <= 25 && !window; ++top) {
+    for (int left = 0; left + columns <= 80 && !window; ++left) {
+      if (top + row != calm.terminal().cursor_row() || left + column != calm.terminal().cursor_column()) continue;
+      window = true;
+      for (int r = 0; r < rows && window; ++r) {
+        for (int c = 0; c < columns && window; ++c) window = cell_text(p, r, c) == cell_text(calm, top + r, left + c);
+      }
+    }
+  }
+  EXPECT_TRUE(window) << "the view is no window onto the screen around the cursor";
+  const std::string untouched = "32/-1/-1";  // a blank in the default colours
+  for (int r = 0; r < s.rows; ++r) {
+    for (int c = r < 25 ? 80 : 0; c < s.columns; ++c) {
+      EXPECT_EQ(cell_text(p, r, c), untouched) << "beyond the screen at row " << r << ", column " << c;
+      if (HasFailure()) break;
+    }
   }
 
   p.draw_over(wipe);
