@@ -1,13 +1,262 @@
 #include "calc/calculators.hpp"
 
+#include <span>
+#include <string_view>
+
+#include "calc/quantities.hpp"
+#include "calc/shared_texts.hpp"
+#include "console/console.hpp"
+#include "num/arith.hpp"
+#include "num/fault_sites.hpp"
+#include "num/number_display.hpp"
+#include "num/number_entry.hpp"
+#include "num/real6.hpp"
+#include "text/cp866.hpp"
+
 namespace zor {
 
-// Placeholders until the calculators are built: each returns at once, so the
-// flow goes straight on to its result wait.
-void calc_nand() {}
-void calc_nor() {}
-void calc_not() {}
-void calc_ne555() {}
-void calc_multivibrator() {}
+Real6 r1_ohms;
+Real6 c1_microfarads;
+Real6 c1_farads;
+Real6 frequency_hz;
+Real6 period_s;
+
+namespace {
+
+// clang-format off
+
+// The two-gate drawing, rows 4 to 14 of the NAND screen. The NOR and NOT
+// screens differ in the gate symbols of row 8, and the NOT screen joins rows
+// 10 and 11 into one.
+constexpr auto gate_row4 = "                           C1                     "_cp866;
+constexpr auto gate_row5 = "                   ┌───────┤├───────┐       Помощь,  если что...  "_cp866;
+constexpr auto gate_row6 = "                   │                │        1mkF=0.000001 F; "_cp866;
+constexpr auto gate_row7 = "                   │ ┌────┐   ┌────┐│        1nF=0.000000001 F;"_cp866;
+constexpr auto gate_row8 = "                   ├─┤&   │ ┌─┤&   ││        1pF=0.000000000001 F. "_cp866;
+constexpr auto gate_row9 = "                   │ │    ¤─┤ │    ¤┴──►     1MOm=1000000 Om;"_cp866;
+constexpr auto gate_row10 = "                   ├─┤    │ ├─┤    │         1kOm=1000 Om."_cp866;
+constexpr auto gate_row11 = "                   │ └────┘ │ └────┘                     "_cp866;
+constexpr auto gate_row12 = "                   │ ┌────┐ │                          "_cp866;
+constexpr auto gate_row13 = "                   └─┤ R1 ├─┘                           "_cp866;
+constexpr auto gate_row14 = "                     └────┘                               "_cp866;
+
+constexpr auto nor_row8 = "                   ├─┤1   │ ┌─┤1   ││        1pF=0.000000000001 F. "_cp866;
+constexpr auto not_row8 = "                   ├─┤   1│ ┌─┤   1││        1pF=0.000000000001 F. "_cp866;
+constexpr auto not_row10 = "                   │ └────┘ │ └────┘         1kOm=1000 Om     "_cp866;
+
+constexpr auto ne555_row4 = "                    ▲           "_cp866;
+constexpr auto ne555_row5 = "                    │+U                "_cp866;
+constexpr auto ne555_row6 = "           ┌────────────────┐        "_cp866;
+constexpr auto ne555_row7 = "           │        │ ┌───┐ │        "_cp866;
+constexpr auto ne555_row8 = "           │     ┌──┼─┤1k ├─┤        "_cp866;
+constexpr auto ne555_row9 = "          ┌┴┐   4│ 8│ └───┘ │        "_cp866;
+constexpr auto ne555_row10 = "        R1│ │   ┌┴──┴─┐     │        "_cp866;
+constexpr auto ne555_row11 = "          │ │   │     │3    │Out        "_cp866;
+constexpr auto ne555_row12 = "          └┬┘  2│     ├─────┴─►      "_cp866;
+constexpr auto ne555_row13 = "           ├────┤NE555│5             "_cp866;
+constexpr auto ne555_row14 = "           ├────┤     ├───┤├─┐       "_cp866;
+constexpr auto ne555_row15 = "           │   6│     │ 0.01 │       "_cp866;
+constexpr auto ne555_row16 = "        C1 │    └──┬──┘      │       "_cp866;
+constexpr auto ne555_row17 = "      ┌──┤├┘      1│         │       "_cp866;
+constexpr auto ne555_row18 = "     ═╧═          ═╧═       ═╧═      "_cp866;
+
+constexpr auto mv_row4 = "                                             U+  "_cp866;
+constexpr auto mv_row5 = "                            ┌───┬─────┬───┬───►  "_cp866;
+constexpr auto mv_row6 = "                           ┌┴┐ ┌┴┐R2 ┌┴┐ ┌┴┐R4     "_cp866;
+constexpr auto mv_row7 = "     Только при:         R1│ │ │ │   │ │ │ │    Помощь, если что... "_cp866;
+constexpr auto mv_row8 = "       R2=R3=R;            │ │ │ │ R3│ │ │ │     1mkF=0.000001 F; "_cp866;
+constexpr auto mv_row9 = "       C1=C2=C;            └┬┘ └┬┘C1 └┬┘ └┬┘     1nF=0.000000001 F; "_cp866;
+constexpr auto mv_row10 = "                            ├────┤├───┤   │      1pF=0.000000000001 F;"_cp866;
+constexpr auto mv_row11 = "                            │   │  C2 │   │      1MOm=1000000 Om;"_cp866;
+constexpr auto mv_row12 = "                            │   ├───┤├────┤      1kOm=1000 Om."_cp866;
+constexpr auto mv_row13 = "                            │   │     │   │      "_cp866;
+constexpr auto mv_row14 = "                            │_  │     │  _│      "_cp866;
+constexpr auto mv_row15 = R"(                              \┤│     │├/        )"_cp866;
+constexpr auto mv_row16 = "                               ├┘     └┤         "_cp866;
+constexpr auto mv_row17 = "                             _▼┤       ├▼_       "_cp866;
+constexpr auto mv_row18 = "                            │             │      "_cp866;
+constexpr auto mv_row19 = "                           ═╧═           ═╧═     "_cp866;
+
+// clang-format on
+
+constexpr std::string_view nand_drawing[] = {
+    gate_row4,  gate_row5,  gate_row6,  gate_row7,  gate_row8,  gate_row9,
+    gate_row10, gate_row11, gate_row12, gate_row13, gate_row14,
+};
+constexpr std::string_view nor_drawing[] = {
+    gate_row4,  gate_row5,  gate_row6,  gate_row7,  nor_row8,   gate_row9,
+    gate_row10, gate_row11, gate_row12, gate_row13, gate_row14,
+};
+constexpr std::string_view not_drawing[] = {
+    gate_row4, gate_row5, gate_row6, gate_row7, not_row8, gate_row9, not_row10, gate_row12, gate_row13, gate_row14,
+};
+constexpr std::string_view ne555_drawing[] = {
+    ne555_row4,  ne555_row5,  ne555_row6,  ne555_row7,  ne555_row8,  ne555_row9,  ne555_row10, ne555_row11,
+    ne555_row12, ne555_row13, ne555_row14, ne555_row15, ne555_row16, ne555_row17, ne555_row18,
+};
+constexpr std::string_view mv_drawing[] = {
+    mv_row4,  mv_row5,  mv_row6,  mv_row7,  mv_row8,  mv_row9,  mv_row10, mv_row11,
+    mv_row12, mv_row13, mv_row14, mv_row15, mv_row16, mv_row17, mv_row18, mv_row19,
+};
+
+constexpr auto empty_line = ""_cp866;
+constexpr auto one_blank = " "_cp866;
+
+constexpr auto r1_prompt = "R1(в Омах)= "_cp866;
+constexpr auto c1_prompt = "C1(в микроФарадах)= "_cp866;
+constexpr auto r1_prompt_om = "R1(в Омах-Om)= "_cp866;
+constexpr auto c1_prompt_mkf = "C1(в микроФарадах-mkF)= "_cp866;
+
+constexpr auto back_to_menu_6 = "      Если хотите вернутья в меню, нажмите Y."_cp866;
+constexpr auto leave_6 = "      Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866;
+constexpr auto back_to_menu_1 = " Если хотите вернутья в меню, нажмите Y."_cp866;
+constexpr auto leave_8 = "        Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866;
+constexpr auto back_to_menu_15 = "               Если хотите вернутья в меню, нажмите Y."_cp866;
+constexpr auto leave_15 = "               Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866;
+
+constexpr auto hz = "Hz"_cp866;
+constexpr auto seconds = "секунд"_cp866;
+
+// The frequency is K / (R1 x C1) with the period its inverse, except for the
+// multivibrator, whose period 2 x 0.693 x R x C comes first.
+enum class arithmetic { factor_over_product, period_first };
+
+struct calculator {
+  std::string_view title;
+  std::string_view third_line;
+  std::span<const std::string_view> drawing;
+  std::string_view r1_prompt;
+  std::string_view c1_prompt;
+  arithmetic formula;
+  long double gen_factor;  // K; unused by the multivibrator
+  std::string_view closing_line_1;
+  std::string_view closing_line_2;
+};
+
+constexpr auto nand_title = "            Вы выбрали генератор на лог. элементе 2И-НЕ"_cp866;
+constexpr auto nor_title = "            Вы выбрали генератор на лог. элементе 2ИЛИ-НЕ"_cp866;
+constexpr auto not_title = "            Вы выбрали генератор на лог. элементе НЕ"_cp866;
+constexpr auto ne555_title = "                   Генетатор на 555 таймере:"_cp866;
+constexpr auto mv_title = "                   Рассчет симметричного мультивибратора."_cp866;
+
+constexpr calculator nand{
+    .title = nand_title,
+    .third_line = one_blank,
+    .drawing = nand_drawing,
+    .r1_prompt = r1_prompt,
+    .c1_prompt = c1_prompt,
+    .formula = arithmetic::factor_over_product,
+    .gen_factor = 0.52L,
+    .closing_line_1 = back_to_menu_6,
+    .closing_line_2 = leave_6,
+};
+constexpr calculator nor{
+    .title = nor_title,
+    .third_line = one_blank,
+    .drawing = nor_drawing,
+    .r1_prompt = r1_prompt,
+    .c1_prompt = c1_prompt,
+    .formula = arithmetic::factor_over_product,
+    .gen_factor = 0.44L,
+    .closing_line_1 = back_to_menu_6,
+    .closing_line_2 = leave_6,
+};
+constexpr calculator inverter{
+    .title = not_title,
+    .third_line = one_blank,
+    .drawing = not_drawing,
+    .r1_prompt = r1_prompt_om,
+    .c1_prompt = c1_prompt_mkf,
+    .formula = arithmetic::factor_over_product,
+    .gen_factor = 0.48L,
+    .closing_line_1 = back_to_menu_1,
+    .closing_line_2 = leave_8,
+};
+constexpr calculator ne555{
+    .title = ne555_title,
+    .third_line = empty_line,
+    .drawing = ne555_drawing,
+    .r1_prompt = r1_prompt,
+    .c1_prompt = c1_prompt,
+    .formula = arithmetic::factor_over_product,
+    .gen_factor = 0.722L,
+    .closing_line_1 = back_to_menu_6,
+    .closing_line_2 = leave_6,
+};
+constexpr calculator multivibrator{
+    .title = mv_title,
+    .third_line = empty_line,
+    .drawing = mv_drawing,
+    .r1_prompt = r1_prompt_om,
+    .c1_prompt = c1_prompt_mkf,
+    .formula = arithmetic::period_first,
+    .gen_factor = 0.0L,
+    .closing_line_1 = back_to_menu_15,
+    .closing_line_2 = leave_15,
+};
+
+constexpr long double microfarad = 0.000001L;
+constexpr long double half_period_factor = 0.693L;
+
+// Writes the prompt and stores the number typed after it; the prompt is on
+// the screen before the first key is read.
+void prompt_and_store(std::string_view prompt, Real6& quantity, fault_site store_site) {
+  write_text(prompt_prefix);
+  write_text(prompt);
+  quantity = pack_real6(read_number(), store_site);
+}
+
+void compute(const calculator& c) {
+  c1_farads = pack_real6(checked_mul(unpack_real6(c1_microfarads), microfarad, sites::scale_microfarads),
+                         sites::store_c1_farads);
+  const long double r_times_c = checked_mul(unpack_real6(r1_ohms), unpack_real6(c1_farads), sites::product_r1_c1);
+  if (c.formula == arithmetic::factor_over_product) {
+    frequency_hz =
+        pack_real6(checked_div(c.gen_factor, r_times_c, sites::divide_factor_by_product), sites::store_frequency_hz);
+    period_s = pack_real6(checked_div(1.0L, unpack_real6(frequency_hz), sites::divide_one_by_frequency),
+                          sites::store_period_s);
+  } else {
+    const long double doubled = checked_mul(r_times_c, 2.0L, sites::double_product);
+    period_s = pack_real6(checked_mul(doubled, half_period_factor, sites::scale_by_0693), sites::store_period_s);
+    frequency_hz =
+        pack_real6(checked_div(1.0L, unpack_real6(period_s), sites::divide_one_by_period), sites::store_frequency_hz);
+  }
+}
+
+void run_calculator(const calculator& c) {
+  set_text_color(11);
+  clear_window();
+  write_line(empty_line);
+  write_line(c.title);
+  write_line(c.third_line);
+  for (std::string_view row : c.drawing) write_line(row);
+  write_line(empty_line);
+
+  prompt_and_store(c.r1_prompt, r1_ohms, sites::store_r1_ohms);
+  prompt_and_store(c.c1_prompt, c1_microfarads, sites::store_c1_microfarads);
+  compute(c);
+
+  write_text(freq_label);
+  write_text(format_fixed(unpack_real6(frequency_hz), 6, 2));
+  write_line(hz);
+  write_text(period_label);
+  write_text(format_fixed(unpack_real6(period_s), 2, 4));
+  write_line(seconds);
+  write_line(empty_line);
+
+  set_text_color(10);
+  write_line(c.closing_line_1);
+  set_text_color(12);
+  write_line(empty_line);
+  write_line(c.closing_line_2);
+}
+
+}  // namespace
+
+void calc_nand() { run_calculator(nand); }
+void calc_nor() { run_calculator(nor); }
+void calc_not() { run_calculator(inverter); }
+void calc_ne555() { run_calculator(ne555); }
+void calc_multivibrator() { run_calculator(multivibrator); }
 
 }  // namespace zor

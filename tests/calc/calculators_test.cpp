@@ -1,0 +1,423 @@
+#include "calc/calculators.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/quantities.hpp"
+#include "calc/shared_texts.hpp"
+#include "console/console.hpp"
+#include "support/pictures.hpp"
+#include "support/scripted_terminal.hpp"
+#include "text/cp866.hpp"
+
+namespace zor {
+namespace {
+
+using testing::attr;
+using testing::describe_differences;
+using testing::expected_screen;
+using testing::outcome;
+using testing::run_scripted;
+using testing::scripted_terminal;
+
+std::string S(std::string_view cp866_bytes) { return std::string(cp866_bytes); }
+
+// The drawings as the screen lists give them, top row first.
+const std::vector<std::string> nand_drawing = {
+    S("                           C1                     "_cp866),
+    S("                   ┌───────┤├───────┐       Помощь,  если что...  "_cp866),
+    S("                   │                │        1mkF=0.000001 F; "_cp866),
+    S("                   │ ┌────┐   ┌────┐│        1nF=0.000000001 F;"_cp866),
+    S("                   ├─┤&   │ ┌─┤&   ││        1pF=0.000000000001 F. "_cp866),
+    S("                   │ │    ¤─┤ │    ¤┴──►     1MOm=1000000 Om;"_cp866),
+    S("                   ├─┤    │ ├─┤    │         1kOm=1000 Om."_cp866),
+    S("                   │ └────┘ │ └────┘                     "_cp866),
+    S("                   │ ┌────┐ │                          "_cp866),
+    S("                   └─┤ R1 ├─┘                           "_cp866),
+    S("                     └────┘                               "_cp866),
+};
+const std::vector<std::string> ne555_drawing = {
+    S("                    ▲           "_cp866),      S("                    │+U                "_cp866),
+    S("           ┌────────────────┐        "_cp866), S("           │        │ ┌───┐ │        "_cp866),
+    S("           │     ┌──┼─┤1k ├─┤        "_cp866), S("          ┌┴┐   4│ 8│ └───┘ │        "_cp866),
+    S("        R1│ │   ┌┴──┴─┐     │        "_cp866), S("          │ │   │     │3    │Out        "_cp866),
+    S("          └┬┘  2│     ├─────┴─►      "_cp866), S("           ├────┤NE555│5             "_cp866),
+    S("           ├────┤     ├───┤├─┐       "_cp866), S("           │   6│     │ 0.01 │       "_cp866),
+    S("        C1 │    └──┬──┘      │       "_cp866), S("      ┌──┤├┘      1│         │       "_cp866),
+    S("     ═╧═          ═╧═       ═╧═      "_cp866),
+};
+const std::vector<std::string> mv_drawing = {
+    S("                                             U+  "_cp866),
+    S("                            ┌───┬─────┬───┬───►  "_cp866),
+    S("                           ┌┴┐ ┌┴┐R2 ┌┴┐ ┌┴┐R4     "_cp866),
+    S("     Только при:         R1│ │ │ │   │ │ │ │    Помощь, если что... "_cp866),
+    S("       R2=R3=R;            │ │ │ │ R3│ │ │ │     1mkF=0.000001 F; "_cp866),
+    S("       C1=C2=C;            └┬┘ └┬┘C1 └┬┘ └┬┘     1nF=0.000000001 F; "_cp866),
+    S("                            ├────┤├───┤   │      1pF=0.000000000001 F;"_cp866),
+    S("                            │   │  C2 │   │      1MOm=1000000 Om;"_cp866),
+    S("                            │   ├───┤├────┤      1kOm=1000 Om."_cp866),
+    S("                            │   │     │   │      "_cp866),
+    S("                            │_  │     │  _│      "_cp866),
+    S(R"(                              \┤│     │├/        )"_cp866),
+    S("                               ├┘     └┤         "_cp866),
+    S("                             _▼┤       ├▼_       "_cp866),
+    S("                            │             │      "_cp866),
+    S("                           ═╧═           ═╧═     "_cp866),
+};
+
+std::vector<std::string> nor_drawing() {
+  auto rows = nand_drawing;
+  rows[4] = S("                   ├─┤1   │ ┌─┤1   ││        1pF=0.000000000001 F. "_cp866);
+  return rows;
+}
+
+std::vector<std::string> not_drawing() {
+  auto rows = nand_drawing;
+  rows[4] = S("                   ├─┤   1│ ┌─┤   1││        1pF=0.000000000001 F. "_cp866);
+  rows[6] = S("                   │ └────┘ │ └────┘         1kOm=1000 Om     "_cp866);
+  rows.erase(rows.begin() + 7);
+  return rows;
+}
+
+const std::string prefix = S(prompt_prefix);
+const std::string r1_prompt = prefix + S("R1(в Омах)= "_cp866);
+const std::string c1_prompt = prefix + S("C1(в микроФарадах)= "_cp866);
+const std::string r1_prompt_om = prefix + S("R1(в Омах-Om)= "_cp866);
+const std::string c1_prompt_mkf = prefix + S("C1(в микроФарадах-mkF)= "_cp866);
+
+std::string frequency_line(std::string_view shown) { return S(freq_label) + S(shown) + "Hz"; }
+std::string period_line(std::string_view shown) { return S(period_label) + S(shown) + S("секунд"_cp866); }
+
+// The row's 80 bytes, trailing blanks dropped.
+std::string row_bytes(const screen& s, int row) {
+  std::string out;
+  for (const cell& c : s.cells[row - 1]) out += static_cast<char>(c.ch);
+  return out.substr(0, out.find_last_not_of(' ') + 1);
+}
+
+struct calc_run {
+  outcome result;
+  screen shown;
+  std::uint8_t attribute_after = 0;
+};
+
+// A calculator called the way the flow calls it, on a blue background.
+calc_run run_calc(void (*calc)(), std::string_view keys) {
+  scripted_terminal t;
+  t.type(keys);
+  calc_run run;
+  run.result = run_scripted(t, [&] {
+    set_back_color(1);
+    calc();
+    run.attribute_after = current_attribute();
+  });
+  run.shown = console_screen();
+  return run;
+}
+
+// ---------------------------------------------------------------------------
+// Results
+
+struct worked_value {
+  const char* name;
+  void (*calc)();
+  std::string_view keys;
+  int frequency_row;  // as left on the screen at the return
+  std::string_view frequency;
+  std::string_view period;
+};
+
+TEST(Calculators, WorkedValues) {
+  const worked_value cases[] = {
+      {"nand", calc_nand, "1000\r1\r", 18, "520.00", "0.0019"},
+      {"nor", calc_nor, "1000\r1\r", 18, "440.00", "0.0023"},
+      {"not", calc_not, "1000\r1\r", 17, "480.00", "0.0021"},
+      {"nand", calc_nand, "10000\r1\r", 18, " 52.00", "0.0192"},
+      {"nand", calc_nand, "1\r1\r", 18, "520000.00", "0.0000"},
+      {"nand", calc_nand, "-1000\r1\r", 18, "-520.00", "-0.0019"},
+      {"nand", calc_nand, "-1000\r-1\r", 18, "520.00", "0.0019"},
+      {"nor", calc_nor, "1000\r-1\r", 18, "-440.00", "-0.0023"},
+      {"ne555", calc_ne555, "1000\r1\r", 19, "722.00", "0.0014"},
+      {"ne555", calc_ne555, "10000\r1\r", 19, " 72.20", "0.0139"},
+      {"ne555", calc_ne555, "1\r1\r", 19, "722000.00", "0.0000"},
+      {"multivibrator", calc_multivibrator, "1000\r1\r", 19, "721.50", "0.0014"},
+      {"multivibrator", calc_multivibrator, "10000\r1\r", 19, " 72.15", "0.0139"},
+      {"multivibrator", calc_multivibrator, "10000\r10\r", 19, "  7.22", "0.1386"},
+      {"multivibrator", calc_multivibrator, "-10000\r10\r", 19, " -7.22", "-0.1386"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::string(c.keys));
+    const calc_run run = run_calc(c.calc, c.keys);
+    ASSERT_FALSE(run.result.ended.has_value()) << run.result.ended->message;
+    ASSERT_FALSE(run.result.waiting);
+    EXPECT_EQ(row_bytes(run.shown, c.frequency_row), frequency_line(c.frequency));
+    EXPECT_EQ(row_bytes(run.shown, c.frequency_row + 1), period_line(c.period));
+  }
+}
+
+// Each step reads the rounded value of the step before it. These entries are
+// ones where skipping a store (keeping c1_farads unrounded, or dividing by the
+// unrounded frequency or period) changes the stored bytes; the expected bytes
+// come from exact rational arithmetic with the two formats' roundings.
+TEST(Calculators, EveryStepReadsTheStoredValueBack) {
+  struct {
+    const char* name;
+    void (*calc)();
+    std::string_view keys;
+    Real6 c1_farads, frequency_hz, period_s;
+  } const cases[] = {
+      {"nand",
+       calc_nand,
+       "1000\r3.3\r",
+       {{0x6E, 0x94, 0x7C, 0x91, 0x75, 0x5D}},
+       {{0x88, 0x37, 0xD9, 0x64, 0x93, 0x1D}},
+       {{0x79, 0xBF, 0x9C, 0x65, 0xF3, 0x4F}}},
+      {"nor",
+       calc_nor,
+       "2200\r4.7\r",
+       {{0x6F, 0x14, 0x4D, 0xB1, 0xB4, 0x1D}},
+       {{0x86, 0x6E, 0xD4, 0x77, 0x36, 0x2A}},
+       {{0x7B, 0x96, 0x6E, 0x12, 0x83, 0x40}}},
+      {"not",
+       calc_not,
+       "2200\r47\r",
+       {{0x72, 0x5A, 0xA0, 0xDD, 0x21, 0x45}},
+       {{0x83, 0xEA, 0x6E, 0xA0, 0x8C, 0x14}},
+       {{0x7E, 0x64, 0xC9, 0x2F, 0x96, 0x5C}}},
+      {"ne555",
+       calc_ne555,
+       "1000\r10\r",
+       {{0x70, 0x1B, 0x47, 0xAC, 0xC5, 0x27}},
+       {{0x87, 0x67, 0x66, 0x66, 0x66, 0x10}},
+       {{0x7A, 0x5E, 0x6A, 0xDA, 0xEC, 0x62}}},
+      {"multivibrator",
+       calc_multivibrator,
+       "1000\r4.7\r",
+       {{0x6F, 0x14, 0x4D, 0xB1, 0xB4, 0x1D}},
+       {{0x88, 0x81, 0x40, 0xC3, 0x82, 0x19}},
+       {{0x79, 0xD4, 0xFA, 0x11, 0x75, 0x55}}},
+      {"multivibrator",
+       calc_multivibrator,
+       "1000\r2.2\r",
+       {{0x6E, 0x0E, 0x53, 0xB6, 0xA3, 0x13}},
+       {{0x89, 0xB9, 0x4A, 0x39, 0xFA, 0x23}},
+       {{0x78, 0x6A, 0x47, 0x16, 0xD5, 0x47}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::string(c.keys));
+    const calc_run run = run_calc(c.calc, c.keys);
+    ASSERT_FALSE(run.result.ended.has_value()) << run.result.ended->message;
+    EXPECT_EQ(c1_farads, c.c1_farads);
+    EXPECT_EQ(frequency_hz, c.frequency_hz);
+    EXPECT_EQ(period_s, c.period_s);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Screens
+
+constexpr std::uint8_t blue = 1;
+
+void put(expected_screen& e, int row, std::uint8_t colour, std::string_view text) {
+  e.text(1, row, attr(colour, blue), text);
+}
+
+// A row left blank by a scroll, in the colour in force at that moment.
+void blank(expected_screen& e, int row, std::uint8_t colour) { put(e, row, colour, std::string(screen_columns, ' ')); }
+
+void expect_screen(const calc_run& run, const expected_screen& e) {
+  ASSERT_FALSE(run.result.ended.has_value()) << run.result.ended->message;
+  EXPECT_EQ(describe_differences(e.picture(), run.shown), "");
+  EXPECT_EQ(run.attribute_after, attr(12, blue));
+}
+
+struct gate_screen {
+  const char* name;
+  void (*calc)();
+  std::string title;
+  std::vector<std::string> drawing;
+  std::string r1_prompt, c1_prompt, closing_1, closing_2;
+};
+
+TEST(Calculators, GateScreens) {
+  const std::string back_6 = S("      Если хотите вернутья в меню, нажмите Y."_cp866);
+  const std::string leave_6 = S("      Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866);
+  const gate_screen cases[] = {
+      {"nand", calc_nand, S("            Вы выбрали генератор на лог. элементе 2И-НЕ"_cp866), nand_drawing, r1_prompt,
+       c1_prompt, back_6, leave_6},
+      {"nor", calc_nor, S("            Вы выбрали генератор на лог. элементе 2ИЛИ-НЕ"_cp866), nor_drawing(), r1_prompt,
+       c1_prompt, back_6, leave_6},
+      {"not", calc_not, S("            Вы выбрали генератор на лог. элементе НЕ"_cp866), not_drawing(), r1_prompt_om,
+       c1_prompt_mkf, S(" Если хотите вернутья в меню, нажмите Y."_cp866),
+       S("        Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866)},
+  };
+  const std::string_view results[][2] = {{"520.00", "0.0019"}, {"440.00", "0.0023"}, {"480.00", "0.0021"}};
+  int i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expected_screen e(attr(11, blue));
+    put(e, 2, 11, c.title);
+    put(e, 3, 11, " ");
+    int row = 4;
+    for (const auto& line : c.drawing) put(e, row++, 11, line);
+    ++row;  // the empty line below the drawing
+    put(e, row++, 11, c.r1_prompt + "1000");
+    put(e, row++, 11, c.c1_prompt + "1");
+    put(e, row++, 11, frequency_line(results[i][0]));
+    put(e, row++, 11, period_line(results[i][1]));
+    ++row;
+    put(e, row++, 10, c.closing_1);
+    ++row;
+    put(e, row++, 12, c.closing_2);
+    e.cursor(1, row);
+    expect_screen(run_calc(c.calc, "1000\r1\r"), e);
+    ++i;
+  }
+}
+
+// The NE555 and the multivibrator write more lines than the screen has rows;
+// both end with the drawing from row 1 and the closing lines at the bottom.
+expected_screen scrolled_screen(const std::vector<std::string>& drawing_rows, const std::string& r1,
+                                const std::string& c1, std::string_view frequency, std::string_view period,
+                                const std::string& closing_1, const std::string& closing_2) {
+  expected_screen e(attr(11, blue));
+  int row = 1;
+  for (const auto& line : drawing_rows) put(e, row++, 11, line);
+  put(e, 17, 11, r1);
+  put(e, 18, 11, c1);
+  put(e, 19, 11, frequency_line(frequency));
+  put(e, 20, 11, period_line(period));
+  put(e, 22, 10, closing_1);
+  blank(e, 23, 10);
+  blank(e, 24, 12);
+  put(e, 24, 12, closing_2);
+  blank(e, 25, 12);
+  e.cursor(1, 25);
+  return e;
+}
+
+TEST(Calculators, Ne555ScreenScrollsItsHeadAway) {
+  const auto e = scrolled_screen(ne555_drawing, r1_prompt + "1000", c1_prompt + "1", "722.00", "0.0014",
+                                 S("      Если хотите вернутья в меню, нажмите Y."_cp866),
+                                 S("      Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866));
+  expect_screen(run_calc(calc_ne555, "1000\r1\r"), e);
+}
+
+TEST(Calculators, MultivibratorScreenScrollsItsHeadAway) {
+  const std::vector<std::string> below_supply(mv_drawing.begin() + 1, mv_drawing.end());
+  const auto e =
+      scrolled_screen(below_supply, r1_prompt_om + "1000", c1_prompt_mkf + "1", "721.50", "0.0014",
+                      S("               Если хотите вернутья в меню, нажмите Y."_cp866),
+                      S("               Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866));
+  // The empty line after the period was the first to scroll, in light cyan.
+  expect_screen(run_calc(calc_multivibrator, "1000\r1\r"), e);
+}
+
+TEST(Calculators, TitleAndPromptAreShownBeforeTheFirstKey) {
+  struct {
+    void (*calc)();
+    std::string title;
+    int row;
+    std::string prompt;
+  } const cases[] = {
+      {calc_nand, S("            Вы выбрали генератор на лог. элементе 2И-НЕ"_cp866), 16, r1_prompt},
+      {calc_not, S("            Вы выбрали генератор на лог. элементе НЕ"_cp866), 15, r1_prompt_om},
+      {calc_ne555, S("                   Генетатор на 555 таймере:"_cp866), 20, r1_prompt},
+      {calc_multivibrator, S("                   Рассчет симметричного мультивибратора."_cp866), 21, r1_prompt_om},
+  };
+  for (const auto& c : cases) {
+    scripted_terminal t;
+    const outcome result = run_scripted(t, [&] { c.calc(); });
+    EXPECT_TRUE(result.waiting);
+    EXPECT_EQ(row_bytes(t.shown, 2), c.title);
+    EXPECT_EQ(row_bytes(t.shown, c.row) + ' ', c.prompt);
+    EXPECT_EQ(t.shown.cursor_row, c.row);
+    EXPECT_EQ(t.shown.cursor_column, static_cast<int>(c.prompt.size()) + 1);
+  }
+}
+
+// Entries that take more rows push everything below them down, and once the
+// bottom is reached each further line break scrolls.
+TEST(Calculators, LongerEntriesPushLaterRowsDown) {
+  const std::string wrapped_r1 = std::string(45, ' ') + "1000\r";
+  const std::string nand_title = S("            Вы выбрали генератор на лог. элементе 2И-НЕ"_cp866);
+  struct {
+    const char* name;
+    void (*calc)();
+    std::string keys;
+    std::string row_1;  // trailing blanks dropped
+    int frequency_row;
+  } const cases[] = {
+      {"nand, empty line first", calc_nand, "\r1000\r1\r", "", 19},
+      {"nand, wrapped entry", calc_nand, wrapped_r1 + "1\r", "", 19},
+      {"nand, two empty lines", calc_nand, "\r\r1000\r1\r", nand_title, 19},
+      {"nand, blanks line before C1", calc_nand, "1000\r   \r1\r", "", 19},
+      {"not, two empty lines", calc_not, "\r\r1000\r1\r", "", 19},
+      {"not, one empty line", calc_not, "1000\r\r1\r", "", 18},
+      {"ne555, empty line first", calc_ne555, "\r1000\r1\r", ne555_drawing[1], 19},
+      {"multivibrator, wrapped entry", calc_multivibrator, wrapped_r1 + "1\r", mv_drawing[2], 19},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const calc_run run = run_calc(c.calc, c.keys);
+    ASSERT_FALSE(run.result.ended.has_value()) << run.result.ended->message;
+    EXPECT_EQ(row_bytes(run.shown, 1), c.row_1.substr(0, c.row_1.find_last_not_of(' ') + 1));
+    EXPECT_EQ(row_bytes(run.shown, c.frequency_row).substr(0, freq_label.view().size()), S(freq_label));
+    EXPECT_EQ(row_bytes(run.shown, c.frequency_row + 1).substr(0, period_label.view().size()), S(period_label));
+    EXPECT_NE(row_bytes(run.shown, c.frequency_row + 5).find(S("покинуть программу"_cp866)), std::string::npos);
+    EXPECT_EQ(run.shown.cursor_row, c.frequency_row + 6);
+    EXPECT_EQ(run.shown.cursor_column, 1);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Failures
+
+struct failure {
+  const char* name;
+  void (*calc)();
+  std::string_view keys;
+  int code;
+  std::string_view location;
+  int cursor_row;  // the row below the last entry; it and all below stay empty
+};
+
+TEST(Calculators, FailuresEndTheRunAtTheirPlaceBeforeAnyResult) {
+  const failure cases[] = {
+      {"comma in R1", calc_nand, "1,5\r", 106, "0001:0040", 17},
+      {"comma in C1", calc_not, "1\r1,5\r", 106, "0001:0040", 17},
+      {"R1 too large", calc_nand, "1e39\r", 205, "0002:0010", 17},
+      {"C1 too large", calc_nand, "1\r1e39\r", 205, "0002:0020", 18},
+      {"R1 zero", calc_nand, "0\r1\r", 200, "0003:0030", 18},
+      {"C1 zero", calc_nor, "1000\r0\r", 200, "0003:0030", 18},
+      {"C1 in farads below Real6", calc_nand, "1\r1e-35\r", 200, "0003:0030", 18},
+      {"frequency too large", calc_nand, "1e-20\r1e-20\r", 205, "0002:0040", 18},
+      {"frequency below Real6", calc_nand, "1e38\r1e10\r", 200, "0003:0040", 18},
+      {"period too large", calc_nand, "1e38\r1.73e6\r", 205, "0002:0050", 18},
+      {"ne555 R1 zero", calc_ne555, "0\r1\r", 200, "0003:0030", 22},
+      {"ne555 frequency too large", calc_ne555, "1e-20\r1e-20\r", 205, "0002:0040", 22},
+      {"multivibrator R1 zero", calc_multivibrator, "0\r1\r", 200, "0003:0070", 23},
+      {"multivibrator C1 zero", calc_multivibrator, "1\r0\r", 200, "0003:0070", 23},
+      {"multivibrator period below Real6", calc_multivibrator, "1e-20\r1e-20\r", 200, "0003:0070", 23},
+      {"multivibrator period too large", calc_multivibrator, "1e38\r2e6\r", 205, "0002:0050", 23},
+      {"multivibrator frequency too large", calc_multivibrator, "1e-3\r3e-30\r", 205, "0002:0040", 23},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const calc_run run = run_calc(c.calc, c.keys);
+    ASSERT_TRUE(run.result.ended.has_value());
+    EXPECT_EQ(run.result.ended->exit_code, c.code);
+    EXPECT_EQ(run.result.ended->message,
+              "Ошибка выполнения " + std::to_string(c.code) + " по адресу " + std::string(c.location) + ".\r\n");
+    EXPECT_EQ(run.shown.cursor_row, c.cursor_row);
+    EXPECT_EQ(run.shown.cursor_column, 1);
+    for (int row = c.cursor_row; row <= screen_rows; ++row) EXPECT_EQ(row_bytes(run.shown, row), "");
+  }
+}
+
+}  // namespace
+}  // namespace zor
