@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "../e2e/vterm_model.hpp"
+#include "vterm_model.hpp"
 #include "text/cp866.hpp"
 
 namespace zor {

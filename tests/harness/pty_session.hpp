@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +22,8 @@ class pty_session {
   // Starts the program on a terminal of `columns` x `rows`, with TERM=`term`
   // and LANG=C.UTF-8.
   explicit pty_session(int columns = 80, int rows = 25, const char* term = "xterm-256color");
+  // The same for another program, given by its path.
+  pty_session(const char* program, int columns, int rows, const char* term = "xterm-256color");
   ~pty_session();
   pty_session(const pty_session&) = delete;
   pty_session& operator=(const pty_session&) = delete;
@@ -44,6 +48,17 @@ class pty_session {
   void send_signal(int number);
   // Processor time the program has used so far, in clock ticks.
   long cpu_ticks() const;
+  // The program's peak resident memory so far, in KiB; -1 if unknown.
+  long peak_resident_kib() const;
+
+  using clock_type = std::chrono::steady_clock;
+  // When the program was started, and when the last of its output was read
+  // (taken as the bytes arrive, before the model terminal digests them).
+  clock_type::time_point started_at() const { return started_at_; }
+  clock_type::time_point last_output_at() const { return last_output_at_; }
+  // Takes in output until `total` bytes have come in all; false after
+  // `limit_ms`.
+  bool wait_for_output(std::size_t total, int limit_ms = 3000);
 
   // Sends nothing for a while: as a terminal that stalls the output, the
   // program's writes pile up unread.
@@ -71,6 +86,8 @@ class pty_session {
   bool exited_ = false;
   bool reading_ = true;
   std::string output_;
+  clock_type::time_point started_at_{};
+  clock_type::time_point last_output_at_{};
 };
 
 // Equal modes, field by field; empty when equal, else what differs.
