@@ -74,7 +74,16 @@ pty_session::~pty_session() {
 
 // Takes in what the program wrote, waiting up to `timeout_ms` for the first
 // bytes; true if any came.
-bool pty_session::pump(int timeout_ms) {
+bool pty_session::pump(int timeout_ms, bool digest) {
+  const bool got = read_output(timeout_ms);
+  if (digest && digested_ < output_.size()) {
+    vt_.feed(std::string_view(output_).substr(digested_));
+    digested_ = output_.size();
+  }
+  return got;
+}
+
+bool pty_session::read_output(int timeout_ms) {
   if (master_ < 0) return false;
   if (!reading_) {
     usleep(static_cast<useconds_t>(timeout_ms) * 1000);
@@ -99,7 +108,6 @@ bool pty_session::pump(int timeout_ms) {
     break;
   }
   const bool got = output_.size() > first;
-  if (got) vt_.feed(std::string_view(output_).substr(first));
   // EIO: the program's side is closed; nothing more will come.
   if (!got && !would_block) usleep(1000);
   return got;
@@ -128,11 +136,14 @@ bool pty_session::settle(int quiet_ms, int limit_ms) {
 
 bool pty_session::wait_for_output(std::size_t total, int limit_ms) {
   const auto deadline = clock_type::now() + std::chrono::milliseconds(limit_ms);
+  // The model digests the bytes only once they are all in, so that it does
+  // not hold up the reading of the last ones.
   while (output_.size() < total) {
-    if (ms_left(deadline) == 0 || master_ < 0) return false;
-    pump(std::min(ms_left(deadline), 20));
+    if (ms_left(deadline) == 0 || master_ < 0) break;
+    pump(std::min(ms_left(deadline), 20), false);
   }
-  return true;
+  pump(0);
+  return output_.size() >= total;
 }
 
 bool pty_session::shows(std::string_view utf8) const {

@@ -77,7 +77,9 @@ class pty_session {
   termios modes_now() const;
 
  private:
-  bool pump(int timeout_ms);
+  // `digest`: feed the model too; otherwise the bytes wait for a later pump.
+  bool pump(int timeout_ms, bool digest = true);
+  bool read_output(int timeout_ms);
 
   vterm_model vt_;
   termios before_{};
@@ -86,6 +88,7 @@ class pty_session {
   bool exited_ = false;
   bool reading_ = true;
   std::string output_;
+  std::size_t digested_ = 0;  // how much of the output the model has taken
   clock_type::time_point started_at_{};
   clock_type::time_point last_output_at_{};
 };
