@@ -13,42 +13,30 @@ constexpr std::uint8_t user_break_byte = 0x1C;  // Ctrl-backslash
 
 // The keys that reach the program as PC scan codes, with the code the PC
 // gives alone and with Shift, Ctrl and Alt held; 0 where it gives none.
+// clang-format off
 enum class pc_key : std::uint8_t {
-  f1,
-  f2,
-  f3,
-  f4,
-  f5,
-  f6,
-  f7,
-  f8,
-  f9,
-  f10,
-  f11,
-  f12,
-  home,
-  up,
-  page_up,
-  left,
-  right,
-  end,
-  down,
-  page_down,
-  insert,
-  del,
+  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+  home, up, page_up, left, right, end, down, page_down, insert, del,
 };
+// clang-format on
 
 struct scan_codes {
   std::uint8_t plain, shift, ctrl, alt;
 };
 
+// clang-format off
 constexpr std::array<scan_codes, 22> pc_scan_codes = {{
-    {59, 84, 94, 104},    {60, 85, 95, 105},    {61, 86, 96, 106},  {62, 87, 97, 107},  {63, 88, 98, 108},
-    {64, 89, 99, 109},    {65, 90, 100, 110},   {66, 91, 101, 111}, {67, 92, 102, 112}, {68, 93, 103, 113},
-    {133, 135, 137, 139}, {134, 136, 138, 140}, {71, 71, 119, 151}, {72, 72, 141, 152}, {73, 73, 132, 153},
-    {75, 75, 115, 155},   {77, 77, 116, 157},   {79, 79, 117, 159}, {80, 80, 145, 160}, {81, 81, 118, 161},
-    {82, 82, 146, 162},   {83, 83, 147, 163},
+    {59, 84, 94, 104}, {60, 85, 95, 105}, {61, 86, 96, 106}, {62, 87, 97, 107},    // F1-F4
+    {63, 88, 98, 108}, {64, 89, 99, 109}, {65, 90, 100, 110}, {66, 91, 101, 111},  // F5-F8
+    {67, 92, 102, 112}, {68, 93, 103, 113},                                        // F9, F10
+    {133, 135, 137, 139}, {134, 136, 138, 140},                                    // F11, F12
+    // Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del: Shift adds
+    // nothing on the PC.
+    {71, 71, 119, 151}, {72, 72, 141, 152}, {73, 73, 132, 153}, {75, 75, 115, 155},
+    {77, 77, 116, 157}, {79, 79, 117, 159}, {80, 80, 145, 160}, {81, 81, 118, 161},
+    {82, 82, 146, 162}, {83, 83, 147, 163},
 }};
+// clang-format on
 
 // Modifier bits as terminals send them: the parameter is 1 + these.
 constexpr int mod_shift = 1, mod_alt = 2, mod_ctrl = 4;

@@ -38,6 +38,7 @@ std::string cursor_move(int from_column, int from_row, int column, int row) {
   if (from_row == row) {
     if (column == 0) consider("\r");
     const int distance = column - from_column;
+    if (distance == -1) consider("\b");
     std::string relative = "\x1b[";
     if (distance > 1 || distance < -1) append_number(relative, distance > 0 ? distance : -distance);
     relative += distance > 0 ? 'C' : 'D';

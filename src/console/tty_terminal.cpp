@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,7 @@ class tty_terminal final : public terminal {
   void take_signals();
   void repaint();
   void read_available();
+  bool more_bytes_soon();
   void accept_keys(const std::vector<key_event>& keys);
   void write_all(std::string_view data);
 
@@ -232,6 +234,21 @@ void tty_terminal::accept_keys(const std::vector<key_event>& keys) {
   }
 }
 
+// Waits up to the sequence time for more input; a signal meanwhile does not
+// cut the wait short, so a resize cannot split a key's sequence.
+bool tty_terminal::more_bytes_soon() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(sequence_wait_ms);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    pollfd more{fd_, POLLIN, 0};
+    const int ready = ::poll(&more, 1, left > 0 ? static_cast<int>(left) : 0);
+    if (ready < 0 && errno == EINTR && left > 0) continue;
+    // A hang-up shows as readable too; the read that follows finds it.
+    return ready > 0;
+  }
+}
+
 // Reads whatever the terminal has sent, without blocking but for the short
 // wait that tells a lone ESC from the start of a sequence.
 void tty_terminal::read_available() {
@@ -248,12 +265,10 @@ void tty_terminal::read_available() {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       if (!decoder_.pending()) return;
-      pollfd more{fd_, POLLIN, 0};
-      if (::poll(&more, 1, sequence_wait_ms) > 0 && (more.revents & POLLIN) != 0) continue;
+      if (more_bytes_soon()) continue;
       keys.clear();
       decoder_.flush(keys);
       accept_keys(keys);
-      if ((more.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hung_up_ = true;
       return;
     }
     // End of file or an error: the terminal is gone.

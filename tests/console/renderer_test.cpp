@@ -204,7 +204,7 @@ TEST(Renderer, NothingChangedSendsNothing) {
   EXPECT_EQ(out, "");
   s.cells[4][9] = {'x', 0x1E};
   r.render(s, {}, out);
-  EXPECT_EQ(out, "\x1b[93;44mx\x1b[D") << "the cursor stood on the changed cell and goes back";
+  EXPECT_EQ(out, "\x1b[93;44mx\b") << "the cursor stood on the changed cell and goes back";
 }
 
 TEST(Renderer, ChosenTransitionsSendTheExpectedBytes) {

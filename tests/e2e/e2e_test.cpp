@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pty_session.hpp"
+#include "text/cp866.hpp"
 
 namespace zor::testing {
 namespace {
@@ -81,6 +84,8 @@ struct layout_keys {
   const char *any, *l, *invalid, *y, *wrong, *other, *x;
 };
 
+void PrintTo(const layout_keys& k, std::ostream* os) { *os << k.name; }
+
 class WholeRun : public ::testing::TestWithParam<layout_keys> {};
 
 TEST_P(WholeRun, FromTheBannerToTheQuitDialog) {
@@ -147,6 +152,51 @@ TEST(Colours, EightColourTerminalShowsBrightAsBold) {
   EXPECT_EQ(cell_at(p, 80, 25), colours(7, blue, " "));
   p.type("\x1c");
   EXPECT_EQ(p.wait_exit(), 255);
+}
+
+TEST(Glyphs, UnderTheCLocaleTheTerminalStillGetsUtf8) {
+  pty_session p(80, 25, "xterm-256color", "C");
+  ASSERT_TRUE(p.wait_for_text(banner_text));
+  p.type("x");
+  ASSERT_TRUE(p.wait_for_text(instructions_text));
+  p.type("\r");
+  ASSERT_TRUE(p.wait_for_text(menu_text));
+  p.type("\xd0\x94");  // Д, the L key of the Russian layout, as UTF-8
+  ASSERT_TRUE(p.wait_for_text(gate_text));
+  EXPECT_EQ(cell_at(p, 5, 7), colours(light_cyan, blue, "┌"));
+  EXPECT_EQ(cell_at(p, 25, 11), colours(light_cyan, blue, "►"));
+  EXPECT_EQ(cell_at(p, 21, 11), colours(light_cyan, blue, "¤"));
+  p.type("\x1c");
+  EXPECT_EQ(p.wait_exit(), 255);
+}
+
+TEST(Glyphs, ACodePage866LocaleGetsTheBytesThemselves) {
+  char dir[] = "/tmp/zor-locale-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = dir;
+  const std::string make = "localedef -i ru_RU -f IBM866 " + path + "/ru_RU.IBM866 >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) {
+    std::system(("rm -rf " + path).c_str());
+    GTEST_SKIP() << "no code-page-866 locale can be made here";
+  }
+  pty_session p(80, 25, "xterm-256color", "ru_RU.IBM866", dir);
+  auto sent = [&p](std::string_view bytes) {
+    return [&p, bytes] { return p.output().find(bytes) != std::string::npos; };
+  };
+  static constexpr auto any_key = "Нажмите любую клавишу..."_cp866;
+  static constexpr auto gate = "Генераторы на CMOS (КМОП) логических элементах:"_cp866;
+  EXPECT_TRUE(p.wait_until(sent(any_key)));
+  p.type("x");
+  EXPECT_TRUE(p.wait_until(sent("Инструкция"_cp866)));
+  p.type("\r");
+  EXPECT_TRUE(p.wait_until(sent("Выберите одно из действий ниже:"_cp866)));
+  p.type("\x84");  // Д as code page 866: the L key of the Russian layout
+  EXPECT_TRUE(p.wait_until(sent(gate)));
+  EXPECT_TRUE(p.wait_until(sent("\xc4\xc4\xc4\xc4\xbf")));  // "────┐" as bytes
+  EXPECT_EQ(p.output().find("Н"), std::string::npos) << "no UTF-8";
+  p.type("\x1c");
+  EXPECT_EQ(p.wait_exit(), 255);
+  std::system(("rm -rf " + path).c_str());
 }
 
 TEST(Waiting, UsesNoProcessorTime) {

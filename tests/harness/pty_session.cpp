@@ -38,9 +38,11 @@ termios fresh_modes() {
 
 }  // namespace
 
-pty_session::pty_session(int columns, int rows, const char* term) : pty_session(ZOR_BINARY, columns, rows, term) {}
+pty_session::pty_session(int columns, int rows, const char* term, const char* lang, const char* locale_path)
+    : pty_session(ZOR_BINARY, columns, rows, term, lang, locale_path) {}
 
-pty_session::pty_session(const char* program, int columns, int rows, const char* term)
+pty_session::pty_session(const char* program, int columns, int rows, const char* term, const char* lang,
+                         const char* locale_path)
     : vt_(rows, columns), before_(fresh_modes()) {
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(columns);
@@ -50,7 +52,8 @@ pty_session::pty_session(const char* program, int columns, int rows, const char*
   if (child_ < 0) throw std::runtime_error("forkpty");
   if (child_ == 0) {
     setenv("TERM", term, 1);
-    setenv("LANG", "C.UTF-8", 1);
+    setenv("LANG", lang, 1);
+    if (locale_path != nullptr) setenv("LOCPATH", locale_path, 1);
     unsetenv("LC_ALL");
     unsetenv("LC_CTYPE");
     unsetenv("COLORTERM");

@@ -20,10 +20,12 @@ namespace zor::testing {
 class pty_session {
  public:
   // Starts the program on a terminal of `columns` x `rows`, with TERM=`term`
-  // and LANG=C.UTF-8.
-  explicit pty_session(int columns = 80, int rows = 25, const char* term = "xterm-256color");
+  // and LANG=`lang`, its locales looked up in `locale_path` when given.
+  explicit pty_session(int columns = 80, int rows = 25, const char* term = "xterm-256color",
+                       const char* lang = "C.UTF-8", const char* locale_path = nullptr);
   // The same for another program, given by its path.
-  pty_session(const char* program, int columns, int rows, const char* term = "xterm-256color");
+  pty_session(const char* program, int columns, int rows, const char* term = "xterm-256color",
+              const char* lang = "C.UTF-8", const char* locale_path = nullptr);
   ~pty_session();
   pty_session(const pty_session&) = delete;
   pty_session& operator=(const pty_session&) = delete;
