@@ -93,12 +93,14 @@ std::vector<figure> number_figures(int argc, char** argv) {
     void ReportRuns(const std::vector<Run>& runs) override {
       for (const Run& run : runs) {
         if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+        ns_per_iteration[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
         const auto items = run.counters.find("items_per_second");
         if (items == run.counters.end() || items->second.value <= 0) continue;
         ns_per_item[run.benchmark_name()].push_back(1e9 / items->second.value);
       }
     }
     std::map<std::string, std::vector<double>> ns_per_item;
+    std::map<std::string, std::vector<double>> ns_per_iteration;
   } results;
   benchmark::RunSpecifiedBenchmarks(&results);
   benchmark::Shutdown();
@@ -114,6 +116,11 @@ std::vector<figure> number_figures(int argc, char** argv) {
   add("format_fixed, width 6, 2 decimals", "format_fixed/w6.d2", "snprintf/%6.2Lf", "snprintf %6.2Lf");
   add("format_fixed, width 2, 4 decimals", "format_fixed/w2.d4", "snprintf/%2.4Lf", "snprintf %2.4Lf");
   add("convert_token", "convert_token", "strtold", "strtold");
+  for (const char* name : {"render/new screen", "render/one character"}) {
+    figure f{std::string(name) + " (in process)", "ns/frame"};
+    f.samples = results.ns_per_iteration[name];
+    if (!f.samples.empty()) out.push_back(std::move(f));
+  }
   return out;
 }
 
