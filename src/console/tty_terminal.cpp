@@ -133,9 +133,10 @@ bool tty_terminal::open(std::string& why_not) {
 
   const encoding glyphs = locale_encoding();
   const char* colorterm = std::getenv("COLORTERM");
-  const bool bright = terminfo_colour_count(fd_) >= 16 || (colorterm != nullptr && *colorterm);
+  const terminfo_facts facts = look_up_terminfo(fd_);
+  const bool bright = facts.colours >= 16 || (colorterm != nullptr && *colorterm);
   decoder_ = key_decoder(glyphs);
-  renderer_ = renderer(terminal_traits{glyphs, bright}, query_size());
+  renderer_ = renderer(terminal_traits{glyphs, bright, facts.back_colour_erase}, query_size());
 
   set_raw_mode();
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
