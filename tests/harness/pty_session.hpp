@@ -52,6 +52,7 @@ class pty_session {
   long cpu_ticks() const;
   // The program's peak resident memory so far, in KiB; -1 if unknown.
   long peak_resident_kib() const;
+  pid_t pid() const { return child_; }
 
   using clock_type = std::chrono::steady_clock;
   // When the program was started, and when the last of its output was read
