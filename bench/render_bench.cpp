@@ -41,7 +41,7 @@ const two_screens& instructions_and_table() {
 
 void render_new_screen(benchmark::State& state) {
   const two_screens& s = instructions_and_table();
-  zor::renderer r(zor::terminal_traits{});
+  zor::renderer r(zor::terminal_traits{zor::encoding::utf8, true, true});
   r.assume_blank();
   std::string out;
   bool second = false;
@@ -58,7 +58,7 @@ void render_one_character(benchmark::State& state) {
   zor::screen b = a;
   b.cells[19][0] = {'5', 0x1B};
   b.cursor_column = 2;
-  zor::renderer r(zor::terminal_traits{});
+  zor::renderer r(zor::terminal_traits{zor::encoding::utf8, true, true});
   r.assume_blank();
   std::string out;
   bool second = false;

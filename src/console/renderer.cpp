@@ -326,9 +326,7 @@ void renderer::render(const screen& target, view_origin view, std::string& out) 
     cursor_row_ = 0;
   }
   row_state st{pen_, cursor_column_, cursor_row_};
-  char plain[row_bytes_max];
-  char erased[row_bytes_max];
-  std::uint32_t erased_row[screen_columns];
+  char bytes[row_bytes_max];
   for (int row = 0; row < rows; ++row) {
     const cell* want = &target.cells[static_cast<std::size_t>(view.row + row)][static_cast<std::size_t>(view.column)];
     std::uint32_t* shown_row = &shown_[static_cast<std::size_t>(row * columns)];
@@ -337,24 +335,30 @@ void renderer::render(const screen& target, view_origin view, std::string& out) 
     if (first == columns) continue;
 
     // A row with blanks towards its end may go cheaper erased in their
-    // colour, the cells that are not such blanks drawn after.
+    // colour, the cells that are not such blanks drawn after. The bytes of
+    // both ways are reckoned from the cells (a move taken as four bytes),
+    // and the cheaper one is sent.
     int blank = columns - 1;
     while (blank > first && !(want[blank].ch == ' ' && erasable(want[blank].attr))) --blank;
-    const bool try_erase = want[blank].ch == ' ' && erasable(want[blank].attr);
-    row_state erased_state = st;
-    std::size_t erased_size = 0;
-    if (try_erase) {
-      std::copy(shown_row, shown_row + columns, erased_row);
-      erased_size = static_cast<std::size_t>(
-          emit_row_erased(erased, erased_state, row, want, erased_row, first, want[blank].attr) - erased);
+    bool erase = false;
+    if (want[blank].ch == ' ' && erasable(want[blank].attr)) {
+      const std::uint32_t blank_key = key_of(want[blank]);
+      std::size_t plain = 0, erased = 3;
+      bool in_plain = false, in_erased = false;
+      for (int column = first; column < columns; ++column) {
+        const std::uint32_t key = key_of(want[column]);
+        const bool changed = shown_row[column] != key;
+        const bool drawn = key != blank_key;
+        if (changed) plain += glyph_size(want[column].ch) + (in_plain ? 0 : 4);
+        if (drawn) erased += glyph_size(want[column].ch) + (in_erased ? 0 : 4);
+        in_plain = changed;
+        in_erased = drawn;
+      }
+      erase = erased < plain;
     }
-    const std::size_t plain_size = static_cast<std::size_t>(emit_row(plain, st, row, want, shown_row, first) - plain);
-    if (try_erase && erased_size < plain_size) {
-      out.append(erased, erased_size);
-      st = erased_state;
-    } else {
-      out.append(plain, plain_size);
-    }
+    const char* end = erase ? emit_row_erased(bytes, st, row, want, shown_row, first, want[blank].attr)
+                            : emit_row(bytes, st, row, want, shown_row, first);
+    out.append(bytes, static_cast<std::size_t>(end - bytes));
   }
   const int cursor_column = std::clamp(target.cursor_column - 1 - view.column, 0, columns - 1);
   const int cursor_row = std::clamp(target.cursor_row - 1 - view.row, 0, rows - 1);
