@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "console/console.hpp"
 #include "console/renderer.hpp"
@@ -72,5 +73,30 @@ void render_one_character(benchmark::State& state) {
 
 BENCHMARK(render_new_screen)->Name("render/new screen");
 BENCHMARK(render_one_character)->Name("render/one character");
+
+}  // namespace
+
+namespace {
+
+// The same with the caches cleared in between, as after a wait for a key.
+void render_new_screen_cold(benchmark::State& state) {
+  const two_screens& s = instructions_and_table();
+  zor::renderer r(zor::terminal_traits{zor::encoding::utf8, true, true});
+  r.assume_blank();
+  std::string out;
+  static std::vector<char> other(8 << 20);
+  bool second = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (std::size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<char>(other[i] + 1);
+    benchmark::ClobberMemory();
+    state.ResumeTiming();
+    out.clear();
+    r.render(second ? s.second : s.first, {}, out);
+    second = !second;
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(render_new_screen_cold)->Name("render/new screen, cold caches");
 
 }  // namespace

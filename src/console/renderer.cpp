@@ -326,34 +326,101 @@ void renderer::render(const screen& target, view_origin view, std::string& out) 
     cursor_row_ = 0;
   }
   row_state st{pen_, cursor_column_, cursor_row_};
-  char bytes[row_bytes_max];
-  for (int row = 0; row < rows; ++row) {
-    const cell* want = &target.cells[static_cast<std::size_t>(view.row + row)][static_cast<std::size_t>(view.column)];
-    std::uint32_t* shown_row = &shown_[static_cast<std::size_t>(row * columns)];
+  auto target_row = [&](int row) {
+    return &target.cells[static_cast<std::size_t>(view.row + row)][static_cast<std::size_t>(view.column)];
+  };
+  auto shown_row_at = [&](int row) { return &shown_[static_cast<std::size_t>(row * columns)]; };
+  auto first_change = [&](const cell* want, const std::uint32_t* shown_row) {
     int first = 0;
     while (first < columns && shown_row[first] == key_of(want[first])) ++first;
-    if (first == columns) continue;
+    return first;
+  };
+  // The bytes a row's cells from `first` on cost: changed ones only, or
+  // after an erase in the colour of `blank_key`, every one but such blanks
+  // (a move taken as four bytes).
+  auto reckon = [&](const cell* want, const std::uint32_t* shown_row, int first, std::uint32_t blank_key,
+                    std::size_t& plain, std::size_t& erased) {
+    bool in_plain = false, in_erased = false;
+    for (int column = first; column < columns; ++column) {
+      const std::uint32_t key = key_of(want[column]);
+      const bool changed = shown_row[column] != key;
+      const bool drawn = key != blank_key;
+      if (changed) plain += glyph_size(want[column].ch) + (in_plain ? 0 : 4);
+      if (drawn) erased += glyph_size(want[column].ch) + (in_erased ? 0 : 4);
+      in_plain = changed;
+      in_erased = drawn;
+    }
+  };
+  // The rightmost blank that an erase can make, from `first` on; -1: none.
+  auto erasable_blank = [&](const cell* want, int first) {
+    for (int column = columns - 1; column >= first; --column) {
+      if (want[column].ch == ' ' && erasable(want[column].attr)) return column;
+    }
+    return -1;
+  };
 
-    // A row with blanks towards its end may go cheaper erased in their
-    // colour, the cells that are not such blanks drawn after. The bytes of
-    // both ways are reckoned from the cells (a move taken as four bytes),
-    // and the cheaper one is sent.
-    int blank = columns - 1;
-    while (blank > first && !(want[blank].ch == ' ' && erasable(want[blank].attr))) --blank;
-    bool erase = false;
-    if (want[blank].ch == ' ' && erasable(want[blank].attr)) {
-      const std::uint32_t blank_key = key_of(want[blank]);
-      std::size_t plain = 0, erased = 3;
-      bool in_plain = false, in_erased = false;
-      for (int column = first; column < columns; ++column) {
-        const std::uint32_t key = key_of(want[column]);
-        const bool changed = shown_row[column] != key;
-        const bool drawn = key != blank_key;
-        if (changed) plain += glyph_size(want[column].ch) + (in_plain ? 0 : 4);
-        if (drawn) erased += glyph_size(want[column].ch) + (in_erased ? 0 : 4);
-        in_plain = changed;
-        in_erased = drawn;
+  // A frame that changes much of the screen to blanks of one colour goes
+  // cheaper with the screen erased in that colour from its first change on,
+  // when the terminal is no larger than the screen.
+  int first_row = 0;
+  int first_column = columns;
+  for (; first_row < rows; ++first_row) {
+    first_column = first_change(target_row(first_row), shown_row_at(first_row));
+    if (first_column < columns) break;
+  }
+  const cell corner = target_row(rows - 1)[columns - 1];
+  int changed_rows = 0;
+  if (first_row < rows && size_.rows <= screen_rows && corner.ch == ' ' && erasable(corner.attr)) {
+    for (int row = first_row; row < rows; ++row) {
+      if (first_change(target_row(row), shown_row_at(row)) < columns) ++changed_rows;
+    }
+  }
+  // Only worth reckoning when most rows from there down change.
+  if (changed_rows * 2 > rows - first_row) {
+    const std::uint32_t corner_key = key_of(corner);
+    std::size_t by_rows = 0, below = 3;
+    for (int row = first_row; row < rows; ++row) {
+      const cell* want = target_row(row);
+      const std::uint32_t* shown_row = shown_row_at(row);
+      const int first = first_change(want, shown_row);
+      const int from = row == first_row ? first_column : 0;
+      std::size_t plain = 0, erased = 0, ignored = 0;
+      reckon(want, shown_row, from, corner_key, ignored, below);
+      if (first == columns) continue;
+      const int blank = erasable_blank(want, first);
+      if (blank >= 0) {
+        erased = 3;
+        reckon(want, shown_row, first, key_of(want[blank]), plain, erased);
+        by_rows += std::min(plain, erased);
+      } else {
+        std::size_t unused = 0;
+        reckon(want, shown_row, first, default_blank, plain, unused);
+        by_rows += plain;
       }
+    }
+    if (below < by_rows) {
+      char bytes[64];
+      char* end = emit_move(bytes, st, first_column, first_row, shown_row_at(first_row));
+      end = emit_pen(end, st, corner.attr);
+      end = put(end, "\x1b[J");
+      out.append(bytes, static_cast<std::size_t>(end - bytes));
+      std::fill(shown_.begin() + first_row * columns + first_column, shown_.end(), corner_key);
+    }
+  }
+
+  char bytes[row_bytes_max];
+  for (int row = first_row; row < rows; ++row) {
+    const cell* want = target_row(row);
+    std::uint32_t* shown_row = shown_row_at(row);
+    const int first = first_change(want, shown_row);
+    if (first == columns) continue;
+    // A row with blanks towards its end may go cheaper erased in their
+    // colour, the cells that are not such blanks drawn after.
+    const int blank = erasable_blank(want, first);
+    bool erase = false;
+    if (blank >= 0) {
+      std::size_t plain = 0, erased = 3;
+      reckon(want, shown_row, first, key_of(want[blank]), plain, erased);
       erase = erased < plain;
     }
     const char* end = erase ? emit_row_erased(bytes, st, row, want, shown_row, first, want[blank].attr)

@@ -90,6 +90,7 @@ class tty_terminal final : public terminal {
   terminal_size query_size() const;
   void take_signals();
   void repaint();
+  void paint(const screen* s);
   void read_available();
   bool more_bytes_soon();
   void accept_keys(const std::vector<key_event>& keys);
@@ -215,23 +216,26 @@ void tty_terminal::take_signals() {
   }
 }
 
-void tty_terminal::repaint() {
+void tty_terminal::repaint() { paint(have_last_ ? &last_ : nullptr); }
+
+void tty_terminal::paint(const screen* s) {
   repaint_due_ = false;
   // One buffer for the whole run: a frame costs no allocation.
   out_.assign(resume_modes_);
   resume_modes_.clear();
-  if (have_last_) {
-    view_ = follow_cursor(view_, last_, renderer_.size());
-    renderer_.render(last_, view_, out_);
+  if (s != nullptr) {
+    view_ = follow_cursor(view_, *s, renderer_.size());
+    renderer_.render(*s, view_, out_);
   }
   write_all(out_);
 }
 
 void tty_terminal::show(const screen& s) {
   take_signals();
+  paint(&s);
+  // Kept for a repaint, once the frame is on its way.
   last_ = s;
   have_last_ = true;
-  repaint();
 }
 
 void tty_terminal::accept_keys(const std::vector<key_event>& keys) {

@@ -256,7 +256,7 @@ TEST(Renderer, ChosenTransitionsSendTheExpectedBytes) {
   EXPECT_EQ(out, "\x1b[31;1;44m1\x1b[22m2\x1b[32;1;42;5m3");
 }
 
-TEST(Renderer, RowsEndingInBlanksAreErasedWhereThatKeepsTheColours) {
+TEST(Renderer, BlanksAreErasedWhereThatKeepsTheColours) {
   const terminal_traits traits{encoding::utf8, true, true};
   renderer r(traits);
   vterm_model vt(25, 80);
@@ -266,12 +266,7 @@ TEST(Renderer, RowsEndingInBlanksAreErasedWhereThatKeepsTheColours) {
   std::string out;
   r.render(s, {}, out);
   vt.feed(out);
-  EXPECT_EQ(
-      out, "\x1b[96;44m\x1b[K" + [] {
-        std::string rows;
-        for (int row = 1; row < screen_rows; ++row) rows += "\r\n\x1b[K";
-        return rows;
-      }() + "\x1b[H");
+  EXPECT_EQ(out, "\x1b[96;44m\x1b[J") << "the whole screen erased in light cyan on blue";
   EXPECT_EQ(compare(vt, s, {}, traits), "");
 
   // Text with blanks after it: the blanks left by the longer old text go
