@@ -362,41 +362,47 @@ void renderer::render(const screen& target, view_origin view, std::string& out) 
   // A frame that changes much of the screen to blanks of one colour goes
   // cheaper with the screen erased in that colour from its first change on,
   // when the terminal is no larger than the screen.
-  int first_row = 0;
-  int first_column = columns;
-  for (; first_row < rows; ++first_row) {
-    first_column = first_change(target_row(first_row), shown_row_at(first_row));
-    if (first_column < columns) break;
-  }
-  const cell corner = target_row(rows - 1)[columns - 1];
+  // Each row's first changed column, `columns` for none.
+  int first_of[screen_rows];
+  int first_row = rows;
   int changed_rows = 0;
-  if (first_row < rows && size_.rows <= screen_rows && corner.ch == ' ' && erasable(corner.attr)) {
-    for (int row = first_row; row < rows; ++row) {
-      if (first_change(target_row(row), shown_row_at(row)) < columns) ++changed_rows;
-    }
+  for (int row = 0; row < rows; ++row) {
+    first_of[row] = first_change(target_row(row), shown_row_at(row));
+    if (first_of[row] == columns) continue;
+    first_row = std::min(first_row, row);
+    ++changed_rows;
   }
+  const int first_column = first_row < rows ? first_of[first_row] : columns;
+  const cell corner = target_row(rows - 1)[columns - 1];
+  if (!(first_row < rows && size_.rows <= screen_rows && corner.ch == ' ' && erasable(corner.attr))) changed_rows = 0;
   // Only worth reckoning when most rows from there down change.
   if (changed_rows * 2 > rows - first_row) {
+    // Each row reckoned in one pass, its own erase taken as one in the
+    // colour of its last cell.
     const std::uint32_t corner_key = key_of(corner);
     std::size_t by_rows = 0, below = 3;
     for (int row = first_row; row < rows; ++row) {
       const cell* want = target_row(row);
       const std::uint32_t* shown_row = shown_row_at(row);
-      const int first = first_change(want, shown_row);
-      const int from = row == first_row ? first_column : 0;
-      std::size_t plain = 0, erased = 0, ignored = 0;
-      reckon(want, shown_row, from, corner_key, ignored, below);
-      if (first == columns) continue;
-      const int blank = erasable_blank(want, first);
-      if (blank >= 0) {
-        erased = 3;
-        reckon(want, shown_row, first, key_of(want[blank]), plain, erased);
-        by_rows += std::min(plain, erased);
-      } else {
-        std::size_t unused = 0;
-        reckon(want, shown_row, first, default_blank, plain, unused);
-        by_rows += plain;
+      const cell last = want[columns - 1];
+      const std::uint32_t last_key = last.ch == ' ' && erasable(last.attr) ? key_of(last) : default_blank;
+      std::size_t plain = 0, erased = 3;
+      bool in_plain = false, in_erased = false, in_below = false, changed_any = false;
+      for (int column = row == first_row ? first_column : 0; column < columns; ++column) {
+        const std::uint32_t key = key_of(want[column]);
+        const std::size_t size = glyph_size(want[column].ch);
+        const bool changed = shown_row[column] != key;
+        const bool drawn = key != last_key;
+        const bool drawn_below = key != corner_key;
+        changed_any = changed_any || changed;
+        if (changed) plain += size + (in_plain ? 0 : 4);
+        if (changed_any && drawn) erased += size + (in_erased ? 0 : 4);
+        if (drawn_below) below += size + (in_below ? 0 : 4);
+        in_plain = changed;
+        in_erased = changed_any && drawn;
+        in_below = drawn_below;
       }
+      if (changed_any) by_rows += last_key == default_blank ? plain : std::min(plain, erased);
     }
     if (below < by_rows) {
       char bytes[64];
@@ -405,6 +411,7 @@ void renderer::render(const screen& target, view_origin view, std::string& out) 
       end = put(end, "\x1b[J");
       out.append(bytes, static_cast<std::size_t>(end - bytes));
       std::fill(shown_.begin() + first_row * columns + first_column, shown_.end(), corner_key);
+      for (int row = first_row; row < rows; ++row) first_of[row] = first_change(target_row(row), shown_row_at(row));
     }
   }
 
@@ -412,7 +419,7 @@ void renderer::render(const screen& target, view_origin view, std::string& out) 
   for (int row = first_row; row < rows; ++row) {
     const cell* want = target_row(row);
     std::uint32_t* shown_row = shown_row_at(row);
-    const int first = first_change(want, shown_row);
+    const int first = first_of[row];
     if (first == columns) continue;
     // A row with blanks towards its end may go cheaper erased in their
     // colour, the cells that are not such blanks drawn after.
