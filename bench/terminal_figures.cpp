@@ -400,7 +400,9 @@ std::vector<figure> terminal_figures(const terminal_settings& settings) {
     pty_session echo(echo_program, 80, 25);
     settle(echo, 100);
     key_probe echo_keys(echo, {{"x", "echo"}}, false);
-    const int block = 20;
+    // Small blocks, so that the program and its floor meet the same load on
+    // the machine.
+    const int block = 5;
     for (int done = 0; done < settings.latency_cycles; done += block) {
       screen_keys.run(block, latencies);
       digit_keys.run(block, latencies);

@@ -9,8 +9,8 @@
 namespace zor::bench {
 
 struct terminal_settings {
-  int start_runs = 20;
-  int latency_cycles = 200;
+  int start_runs = 30;
+  int latency_cycles = 500;
   int calculations = 1000;
   double idle_seconds = 5;
 };
