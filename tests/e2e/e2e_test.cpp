@@ -291,6 +291,57 @@ TEST(SmallTerminal, TheViewFollowsTheCursorOn80x24) {
   expect_terminal_handed_back(p);
 }
 
+TEST(SmallTerminal, TypingOnTheBottomRowOf80x24) {
+  pty_session p(80, 24);
+  ASSERT_TRUE(p.wait_for_text(banner_text));
+  p.type(" ");
+  ASSERT_TRUE(p.wait_for_text(instructions_text));
+  p.type("\r");
+  ASSERT_TRUE(p.wait_for_text(menu_text));
+  p.type("s");
+  ASSERT_TRUE(p.wait_for_text("R1(в Омах-Om)= "));
+  p.type("1000\r");
+  ASSERT_TRUE(p.wait_for_text("C1(в микроФарадах-mkF)= "));
+  p.type("12");
+  // The entry stands on the screen's row 22, in view; each typed digit shows.
+  ASSERT_TRUE(p.wait_for_text("C1(в микроФарадах-mkF)= 12"));
+  p.type("\r");
+  ASSERT_TRUE(p.wait_for_text("секунд"));
+  // The closing lines end on the screen's bottom row: the view moved down
+  // one row and keeps the newest line and the cursor in sight.
+  ASSERT_TRUE(p.wait_until([&] { return p.terminal().cursor_row() == 23; }));
+  EXPECT_NE(p.row(23).find("Если хотите покинуть программу"), std::string::npos);
+  EXPECT_NE(p.row(18).find("Частота равна"), std::string::npos);
+  EXPECT_EQ(p.terminal().cursor_column(), 0);
+  p.type("q");
+  ASSERT_TRUE(p.wait_for_text(quit_text));
+  p.type("x");
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(p.terminal().cursor_row(), 23) << "the prompt below the lowest drawn row";
+  expect_terminal_handed_back(p);
+}
+
+TEST(RunError, TheMessageFollowsTheEntryInTheTerminalsOwnColours) {
+  pty_session p;
+  ASSERT_TRUE(p.wait_for_text(banner_text));
+  p.type(" ");
+  ASSERT_TRUE(p.wait_for_text(instructions_text));
+  p.type("\r");
+  ASSERT_TRUE(p.wait_for_text(menu_text));
+  p.type("n");
+  ASSERT_TRUE(p.wait_for_text("R1"));
+  ASSERT_TRUE(p.settle());
+  const int entry_row = p.terminal().cursor_row() + 1;
+  p.type("1,5\r");
+  EXPECT_EQ(p.wait_exit(), 106);
+  EXPECT_NE(p.row(entry_row).find("= 1,5"), std::string::npos);
+  EXPECT_EQ(p.row(entry_row + 1).find("Ошибка выполнения 106 по адресу "), 0u);
+  EXPECT_EQ(cell_at(p, 1, entry_row + 1), colours(default_colour, default_colour, "О"));
+  EXPECT_EQ(p.terminal().cursor_row(), entry_row + 1) << "the prompt goes below the message";
+  EXPECT_EQ(p.terminal().cursor_column(), 0);
+  expect_terminal_handed_back(p);
+}
+
 TEST(Resize, RedrawsCorrectlyAtAnyMoment) {
   pty_session p;
   ASSERT_TRUE(p.wait_for_text(banner_text));

@@ -31,11 +31,8 @@ struct flow_run {
     result = run_scripted(t, [] { run_flow(); });
   }
   std::string row(int r) const { return row_text(t.shown, r); }
-  // The glyphs of `length` cells from (column, row), as UTF-8.
   std::string text_at(int column, int row, int length) const {
-    screen part;
-    for (int i = 0; i < length; ++i) part.cells[0][i] = t.shown.cells[row - 1][column - 1 + i];
-    return row_text(part, 1).substr(0, row_text(part, 1).size() - (80 - length));
+    return testing::cells_text(t.shown, column, row, length);
   }
   std::uint8_t attr_at(int column, int row) const { return t.shown.cells[row - 1][column - 1].attr; }
 };

@@ -6,11 +6,13 @@
 
 namespace zor::testing {
 
-std::string row_text(const screen& s, int row) {
+std::string cells_text(const screen& s, int column, int row, int length) {
   std::string out;
-  for (const cell& c : s.cells[row - 1]) out += utf8_glyphs[c.ch].view();
+  for (int i = 0; i < length; ++i) out += utf8_glyphs[s.cells[row - 1][column - 1 + i].ch].view();
   return out;
 }
+
+std::string row_text(const screen& s, int row) { return cells_text(s, 1, row, screen_columns); }
 
 expected_screen::expected_screen(std::uint8_t blank_attr) {
   for (auto& row : picture_.cells) row.fill({' ', blank_attr});

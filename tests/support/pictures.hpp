@@ -16,6 +16,8 @@ constexpr std::uint8_t attr(std::uint8_t foreground, std::uint8_t background) {
 
 // Row `row` (from 1) as UTF-8 glyphs, all 80 columns.
 std::string row_text(const screen& s, int row);
+// The glyphs of `length` cells from (column, row), as UTF-8.
+std::string cells_text(const screen& s, int column, int row, int length);
 
 // An expected screen, drawn line by line the way a screen list gives it.
 class expected_screen {
