@@ -116,7 +116,8 @@ std::vector<figure> number_figures(int argc, char** argv) {
   add("format_fixed, width 6, 2 decimals", "format_fixed/w6.d2", "snprintf/%6.2Lf", "snprintf %6.2Lf");
   add("format_fixed, width 2, 4 decimals", "format_fixed/w2.d4", "snprintf/%2.4Lf", "snprintf %2.4Lf");
   add("convert_token", "convert_token", "strtold", "strtold");
-  for (const char* name : {"render/new screen", "render/new screen, cold caches", "render/one character"}) {
+  for (const char* name : {"render/new screen", "render/new screen, cold caches", "render/one character",
+                           "console/draw the prefix table"}) {
     figure f{std::string(name) + " (in process)", "ns/frame"};
     f.samples = results.ns_per_iteration[name];
     if (!f.samples.empty()) out.push_back(std::move(f));

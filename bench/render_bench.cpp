@@ -100,3 +100,18 @@ void render_new_screen_cold(benchmark::State& state) {
 BENCHMARK(render_new_screen_cold)->Name("render/new screen, cold caches");
 
 }  // namespace
+
+namespace {
+
+// The console's own work for a new screen: the prefix table drawn into the
+// screen model.
+void draw_prefix_table(benchmark::State& state) {
+  instructions_and_table();
+  for (auto _ : state) {
+    zor::draw_prefix_table();
+    benchmark::DoNotOptimize(&zor::console_screen());
+  }
+}
+BENCHMARK(draw_prefix_table)->Name("console/draw the prefix table");
+
+}  // namespace

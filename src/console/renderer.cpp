@@ -340,13 +340,15 @@ void renderer::render(const screen& target, view_origin view, std::string& out) 
   // (a move taken as four bytes).
   auto reckon = [&](const cell* want, const std::uint32_t* shown_row, int first, std::uint32_t blank_key,
                     std::size_t& plain, std::size_t& erased) {
-    bool in_plain = false, in_erased = false;
+    // Without branches: the cells change in no pattern a branch could guess.
+    std::size_t in_plain = 0, in_erased = 0;
     for (int column = first; column < columns; ++column) {
       const std::uint32_t key = key_of(want[column]);
-      const bool changed = shown_row[column] != key;
-      const bool drawn = key != blank_key;
-      if (changed) plain += glyph_size(want[column].ch) + (in_plain ? 0 : 4);
-      if (drawn) erased += glyph_size(want[column].ch) + (in_erased ? 0 : 4);
+      const std::size_t size = glyph_size(want[column].ch);
+      const std::size_t changed = shown_row[column] != key;
+      const std::size_t drawn = key != blank_key;
+      plain += changed * (size + 4 * (1 - in_plain));
+      erased += drawn * (size + 4 * (1 - in_erased));
       in_plain = changed;
       in_erased = drawn;
     }
@@ -374,6 +376,7 @@ void renderer::render(const screen& target, view_origin view, std::string& out) 
   }
   const int first_column = first_row < rows ? first_of[first_row] : columns;
   const cell corner = target_row(rows - 1)[columns - 1];
+  bool erased_below = false;
   if (!(first_row < rows && size_.rows <= screen_rows && corner.ch == ' ' && erasable(corner.attr))) changed_rows = 0;
   // Only worth reckoning when most rows from there down change.
   if (changed_rows * 2 > rows - first_row) {
@@ -386,23 +389,23 @@ void renderer::render(const screen& target, view_origin view, std::string& out) 
       const std::uint32_t* shown_row = shown_row_at(row);
       const cell last = want[columns - 1];
       const std::uint32_t last_key = last.ch == ' ' && erasable(last.attr) ? key_of(last) : default_blank;
+      const int first = first_of[row];
       std::size_t plain = 0, erased = 3;
-      bool in_plain = false, in_erased = false, in_below = false, changed_any = false;
+      std::size_t in_plain = 0, in_erased = 0, in_below = 0;
       for (int column = row == first_row ? first_column : 0; column < columns; ++column) {
         const std::uint32_t key = key_of(want[column]);
         const std::size_t size = glyph_size(want[column].ch);
-        const bool changed = shown_row[column] != key;
-        const bool drawn = key != last_key;
-        const bool drawn_below = key != corner_key;
-        changed_any = changed_any || changed;
-        if (changed) plain += size + (in_plain ? 0 : 4);
-        if (changed_any && drawn) erased += size + (in_erased ? 0 : 4);
-        if (drawn_below) below += size + (in_below ? 0 : 4);
+        const std::size_t changed = shown_row[column] != key;
+        const std::size_t drawn = static_cast<std::size_t>(column >= first) & (key != last_key);
+        const std::size_t drawn_below = key != corner_key;
+        plain += changed * (size + 4 * (1 - in_plain));
+        erased += drawn * (size + 4 * (1 - in_erased));
+        below += drawn_below * (size + 4 * (1 - in_below));
         in_plain = changed;
-        in_erased = changed_any && drawn;
+        in_erased = drawn;
         in_below = drawn_below;
       }
-      if (changed_any) by_rows += last_key == default_blank ? plain : std::min(plain, erased);
+      if (first < columns) by_rows += last_key == default_blank ? plain : std::min(plain, erased);
     }
     if (below < by_rows) {
       char bytes[64];
@@ -411,6 +414,7 @@ void renderer::render(const screen& target, view_origin view, std::string& out) 
       end = put(end, "\x1b[J");
       out.append(bytes, static_cast<std::size_t>(end - bytes));
       std::fill(shown_.begin() + first_row * columns + first_column, shown_.end(), corner_key);
+      erased_below = true;
       for (int row = first_row; row < rows; ++row) first_of[row] = first_change(target_row(row), shown_row_at(row));
     }
   }
@@ -423,7 +427,10 @@ void renderer::render(const screen& target, view_origin view, std::string& out) 
     if (first == columns) continue;
     // A row with blanks towards its end may go cheaper erased in their
     // colour, the cells that are not such blanks drawn after.
-    const int blank = erasable_blank(want, first);
+    // Below a screen erase a row that ends in the erase's colour has its
+    // blanks already.
+    const bool ends_erased = erased_below && key_of(want[columns - 1]) == key_of(corner);
+    const int blank = ends_erased ? -1 : erasable_blank(want, first);
     bool erase = false;
     if (blank >= 0) {
       std::size_t plain = 0, erased = 3;
