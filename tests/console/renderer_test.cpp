@@ -163,6 +163,7 @@ TEST(Renderer, EveryFrameShowsTheTargetExactlyAndCostsNoMoreThanTheFloor) {
       {{80, 25}, {encoding::utf8, false, true}},
       {{80, 24}, {encoding::utf8, true, true}},
       {{100, 30}, {encoding::utf8, true, true}},
+      {{80, 30}, {encoding::utf8, true, true}},
       {{60, 20}, {encoding::utf8, false, true}},
   };
   for (const auto& c : cases) {
