@@ -417,9 +417,7 @@ std::vector<figure> terminal_figures(const terminal_settings& settings) {
     f.kind = aim_kind::ratio;
     f.aim = 2;
     f.judge_p99 = true;
-    if (out.empty() && name == std::string("key -> wrong-key message")) {
-      f.floor_name = "a program that echoes one byte back through the same pseudo-terminal";
-    }
+    if (out.empty()) f.floor_name = "a program that echoes one byte back through the same pseudo-terminal";
     out.push_back(std::move(f));
   }
   out.insert(out.begin(), start);
@@ -432,7 +430,6 @@ std::vector<figure> terminal_figures(const terminal_settings& settings) {
   rate.note = std::to_string(settings.calculations) + " in one run, median over batches of " +
               std::to_string(settings.calculations / 10);
 
-  memory.note = "";
   out.push_back(memory);
   figure memory_after{"peak resident memory after the calculations", "KiB"};
   memory_after.samples = {calc_kib};
