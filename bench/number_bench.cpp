@@ -1,8 +1,11 @@
 // Number display and conversion against the C library's on the same inputs.
+#include "number_figures.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,11 +75,54 @@ BENCHMARK(strtold_bench)->Name("strtold");
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  zor::set_up_arithmetic();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+// Each benchmark repeated; the time per value of each repetition becomes a
+// sample, and the C library's routine on the same inputs is the floor.
+namespace zor::bench {
+
+std::vector<figure> number_figures(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=9";
+  std::string min_time = "--benchmark_min_time=0.05";
+  args.insert(args.begin() + 1, {repetitions.data(), min_time.data()});
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+
+  class collector : public benchmark::BenchmarkReporter {
+   public:
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override {
+      for (const Run& run : runs) {
+        if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+        ns_per_iteration[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
+        const auto items = run.counters.find("items_per_second");
+        if (items == run.counters.end() || items->second.value <= 0) continue;
+        ns_per_item[run.benchmark_name()].push_back(1e9 / items->second.value);
+      }
+    }
+    std::map<std::string, std::vector<double>> ns_per_item;
+    std::map<std::string, std::vector<double>> ns_per_iteration;
+  } results;
+  benchmark::RunSpecifiedBenchmarks(&results);
   benchmark::Shutdown();
-  return 0;
+
+  std::vector<figure> out;
+  auto add = [&](const char* name, const char* ours, const char* floor, const char* floor_name) {
+    figure f{name, "ns/value"};
+    f.samples = results.ns_per_item[ours];
+    f.floor = results.ns_per_item[floor];
+    f.floor_name = floor_name;
+    if (!f.samples.empty()) out.push_back(std::move(f));
+  };
+  add("format_fixed, width 6, 2 decimals", "format_fixed/w6.d2", "snprintf/%6.2Lf", "snprintf %6.2Lf");
+  add("format_fixed, width 2, 4 decimals", "format_fixed/w2.d4", "snprintf/%2.4Lf", "snprintf %2.4Lf");
+  add("convert_token", "convert_token", "strtold", "strtold");
+  for (const char* name : {"render/new screen", "render/new screen, cold caches", "render/one character",
+                           "console/draw the prefix table"}) {
+    figure f{std::string(name) + " (in process)", "ns/frame"};
+    f.samples = results.ns_per_iteration[name];
+    if (!f.samples.empty()) out.push_back(std::move(f));
+  }
+  return out;
 }
+
+}  // namespace zor::bench

@@ -4,8 +4,8 @@
 // sends only what differs.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +43,9 @@ struct terminal_traits {
   encoding glyphs = encoding::utf8;
   // 16 colours or more: bright foregrounds as SGR 90-97; else as bold.
   bool bright_colours = true;
+  // Erasing to the end of a row leaves blanks in the colours in force (the
+  // terminal's "bce"): runs of blanks at a row's end then cost three bytes.
+  bool erase_in_colour = false;
 };
 
 // The terminal's colour number (SGR 30 + n) for a console colour 0-7.
@@ -80,19 +83,32 @@ class renderer {
     bool defaults = false;  // the terminal's default colours (after SGR 0)
     std::uint8_t attr = 0;  // when not defaults
   };
+  // The terminal's pen and cursor as the bytes put together so far leave
+  // them; a row can be tried two ways from the same state.
+  struct row_state {
+    pen p;
+    int column = -1, row = -1;  // -1: unknown
+  };
 
   int visible_columns() const;
   int visible_rows() const;
-  void set_pen(std::uint8_t attr, std::string& out);
-  void put_glyph(std::uint8_t ch, std::string& out);
-  std::size_t glyph_size(std::uint8_t ch) const;
+  bool erasable(std::uint8_t attr) const;
+  char* emit_move(char* out, row_state& st, int column, int row, const std::uint32_t* shown_row) const;
+  char* emit_pen(char* out, row_state& st, std::uint8_t attr) const;
+  char* emit_glyph(char* out, row_state& st, std::uint8_t ch) const;
+  char* emit_row(char* out, row_state& st, int row, const cell* want, std::uint32_t* shown_row, int first) const;
+  char* emit_row_erased(char* out, row_state& st, int row, const cell* want, std::uint32_t* shown_row, int first,
+                        std::uint8_t blank_attr) const;
+  std::size_t glyph_size(std::uint8_t ch) const { return glyphs_[ch].size; }
 
   terminal_traits traits_;
   terminal_size size_;
   bool clear_first_ = true;
-  // What each visible terminal cell shows, row by row; nullopt: blank in the
-  // terminal's default colours.
-  std::vector<std::optional<cell>> shown_;
+  // What each visible terminal cell shows, row by row: the byte and its
+  // attribute as byte | attr << 8, or a value above 0xFFFF for a blank in
+  // the terminal's default colours.
+  std::vector<std::uint32_t> shown_;
+  std::array<utf8_glyph, 256> glyphs_;  // the bytes sent for each cell byte
   pen pen_;
   int cursor_column_ = -1;  // -1: unknown
   int cursor_row_ = -1;

@@ -5,12 +5,14 @@
 
 namespace zor {
 
-int terminfo_colour_count(int fd) {
+terminfo_facts look_up_terminfo(int fd) {
   int error = 0;
-  if (setupterm(nullptr, fd, &error) != OK) return -1;
-  const int colours = tigetnum(const_cast<char*>("colors"));
+  if (setupterm(nullptr, fd, &error) != OK) return {};
+  terminfo_facts facts;
+  facts.colours = tigetnum(const_cast<char*>("colors"));
+  facts.back_colour_erase = tigetflag(const_cast<char*>("bce")) > 0;
   del_curterm(cur_term);
-  return colours;
+  return facts;
 }
 
 }  // namespace zor

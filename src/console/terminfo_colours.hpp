@@ -1,11 +1,16 @@
-// The colour count the terminal description gives, kept apart because the
+// What the terminal description says of colours, kept apart because the
 // terminal database's header defines macros that clash with ordinary names.
 #pragma once
 
 namespace zor {
 
-// tigetnum("colors") for $TERM on terminal `fd`; -1 when the description
-// has none or cannot be loaded. Prints nothing.
-int terminfo_colour_count(int fd);
+struct terminfo_facts {
+  int colours = -1;                // tigetnum("colors"); -1 for none
+  bool back_colour_erase = false;  // tigetflag("bce"): erasing fills in the colours in force
+};
+
+// The facts for $TERM on terminal `fd`; the defaults when the description
+// cannot be loaded. Prints nothing.
+terminfo_facts look_up_terminfo(int fd);
 
 }  // namespace zor

@@ -35,6 +35,10 @@ volatile std::sig_atomic_t break_signalled = 0;
 volatile std::sig_atomic_t hang_up_signalled = 0;
 volatile std::sig_atomic_t resize_signalled = 0;
 volatile std::sig_atomic_t continue_signalled = 0;
+// Some signal came since the terminal last looked: the wake pipe needs
+// draining. Set after the pipe is written, so a look that finds it clear
+// leaves nothing in the pipe; the usual look then costs no system call.
+volatile std::sig_atomic_t signal_arrived = 0;
 volatile std::sig_atomic_t wake_fd = -1;
 
 void on_signal(int number) {
@@ -61,6 +65,7 @@ void on_signal(int number) {
     const char byte = 0;
     [[maybe_unused]] const ssize_t ignored = ::write(wake_fd, &byte, 1);
   }
+  signal_arrived = 1;
   errno = saved_errno;
 }
 
@@ -85,6 +90,7 @@ class tty_terminal final : public terminal {
   terminal_size query_size() const;
   void take_signals();
   void repaint();
+  void paint(const screen* s);
   void read_available();
   bool more_bytes_soon();
   void accept_keys(const std::vector<key_event>& keys);
@@ -109,6 +115,8 @@ class tty_terminal final : public terminal {
   bool have_last_ = false;
   bool repaint_due_ = false;
   std::string resume_modes_;  // terminal modes to send again with the next repaint
+  std::string out_;           // the bytes of the frame being sent
+  std::vector<key_event> decoded_;
 };
 
 bool tty_terminal::open(std::string& why_not) {
@@ -133,9 +141,10 @@ bool tty_terminal::open(std::string& why_not) {
 
   const encoding glyphs = locale_encoding();
   const char* colorterm = std::getenv("COLORTERM");
-  const bool bright = terminfo_colour_count(fd_) >= 16 || (colorterm != nullptr && *colorterm);
+  const terminfo_facts facts = look_up_terminfo(fd_);
+  const bool bright = facts.colours >= 16 || (colorterm != nullptr && *colorterm);
   decoder_ = key_decoder(glyphs);
-  renderer_ = renderer(terminal_traits{glyphs, bright}, query_size());
+  renderer_ = renderer(terminal_traits{glyphs, bright, facts.back_colour_erase}, query_size());
 
   // The signals are taken over before the modes change: one arriving in
   // between would otherwise end the process with the terminal left raw.
@@ -183,6 +192,8 @@ terminal_size tty_terminal::query_size() const {
 
 // Acts on the signals that came since the last look.
 void tty_terminal::take_signals() {
+  if (signal_arrived == 0) return;
+  signal_arrived = 0;
   char drain[64];
   while (::read(wake_read_, drain, sizeof drain) > 0) {
   }
@@ -207,21 +218,26 @@ void tty_terminal::take_signals() {
   }
 }
 
-void tty_terminal::repaint() {
+void tty_terminal::repaint() { paint(have_last_ ? &last_ : nullptr); }
+
+void tty_terminal::paint(const screen* s) {
   repaint_due_ = false;
-  std::string out = std::move(resume_modes_);
+  // One buffer for the whole run: a frame costs no allocation.
+  out_.assign(resume_modes_);
   resume_modes_.clear();
-  if (!have_last_) return write_all(out);
-  view_ = follow_cursor(view_, last_, renderer_.size());
-  renderer_.render(last_, view_, out);
-  write_all(out);
+  if (s != nullptr) {
+    view_ = follow_cursor(view_, *s, renderer_.size());
+    renderer_.render(*s, view_, out_);
+  }
+  write_all(out_);
 }
 
 void tty_terminal::show(const screen& s) {
   take_signals();
+  paint(&s);
+  // Kept for a repaint, once the frame is on its way.
   last_ = s;
   have_last_ = true;
-  repaint();
 }
 
 void tty_terminal::accept_keys(const std::vector<key_event>& keys) {
@@ -254,7 +270,7 @@ bool tty_terminal::more_bytes_soon() {
 // Reads whatever the terminal has sent, without blocking but for the short
 // wait that tells a lone ESC from the start of a sequence.
 void tty_terminal::read_available() {
-  std::vector<key_event> keys;
+  std::vector<key_event>& keys = decoded_;
   char buffer[4096];
   for (;;) {
     const ssize_t n = ::read(fd_, buffer, sizeof buffer);
@@ -262,6 +278,9 @@ void tty_terminal::read_available() {
       keys.clear();
       decoder_.feed({buffer, static_cast<std::size_t>(n)}, keys);
       accept_keys(keys);
+      // A read that did not fill the buffer took all there was; asking
+      // again would only find nothing.
+      if (static_cast<std::size_t>(n) < sizeof buffer && !decoder_.pending()) return;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -280,9 +299,14 @@ void tty_terminal::read_available() {
 }
 
 key_event tty_terminal::wait_key() {
+  // Keys are read when the wait finds the terminal readable, and at once
+  // when some are already queued, so that a user break typed after them
+  // still overtakes them.
+  bool read_now = !keys_.empty();
   for (;;) {
     take_signals();
-    if (!hung_up_) read_available();
+    if (!hung_up_ && read_now) read_available();
+    read_now = false;
     if (hung_up_) {
       output_abandoned_ = true;
       return {key_event::kind::hang_up, 0};
@@ -303,8 +327,9 @@ key_event tty_terminal::wait_key() {
       continue;
     }
     pollfd waits[2] = {{fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
-    if (::poll(waits, 2, -1) > 0 && (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      hung_up_ = true;
+    if (::poll(waits, 2, -1) > 0) {
+      if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hung_up_ = true;
+      read_now = (waits[0].revents & POLLIN) != 0;
     }
   }
 }

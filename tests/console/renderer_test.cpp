@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "../e2e/vterm_model.hpp"
 #include "text/cp866.hpp"
+#include "vterm_model.hpp"
 
 namespace zor {
 namespace {
@@ -150,13 +150,25 @@ struct terminal_case {
 
 TEST(Renderer, EveryFrameShowsTheTargetExactlyAndCostsNoMoreThanTheFloor) {
   const terminal_case cases[] = {
-      {{80, 25}, {encoding::utf8, true}},  {{80, 25}, {encoding::utf8, false}}, {{80, 24}, {encoding::utf8, true}},
-      {{100, 30}, {encoding::utf8, true}}, {{81, 26}, {encoding::utf8, false}}, {{60, 20}, {encoding::utf8, true}},
-      {{79, 25}, {encoding::utf8, true}},  {{1, 1}, {encoding::utf8, true}},
+      {{80, 25}, {encoding::utf8, true}},
+      {{80, 25}, {encoding::utf8, false}},
+      {{80, 24}, {encoding::utf8, true}},
+      {{100, 30}, {encoding::utf8, true}},
+      {{81, 26}, {encoding::utf8, false}},
+      {{60, 20}, {encoding::utf8, true}},
+      {{79, 25}, {encoding::utf8, true}},
+      {{1, 1}, {encoding::utf8, true}},
+      // Terminals that erase in the colours in force.
+      {{80, 25}, {encoding::utf8, true, true}},
+      {{80, 25}, {encoding::utf8, false, true}},
+      {{80, 24}, {encoding::utf8, true, true}},
+      {{100, 30}, {encoding::utf8, true, true}},
+      {{80, 30}, {encoding::utf8, true, true}},
+      {{60, 20}, {encoding::utf8, false, true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.size.columns) + "x" + std::to_string(c.size.rows) +
-                 (c.traits.bright_colours ? " bright" : " bold"));
+                 (c.traits.bright_colours ? " bright" : " bold") + (c.traits.erase_in_colour ? " erase" : ""));
     screen_maker maker(static_cast<unsigned>(c.size.columns * 100 + c.size.rows));
     vterm_model vt(c.size.rows, c.size.columns);
     renderer r(c.traits, c.size);
@@ -243,6 +255,35 @@ TEST(Renderer, ChosenTransitionsSendTheExpectedBytes) {
   t.cursor_row = 1;
   bold.render(t, {}, out);
   EXPECT_EQ(out, "\x1b[31;1;44m1\x1b[22m2\x1b[32;1;42;5m3");
+}
+
+TEST(Renderer, BlanksAreErasedWhereThatKeepsTheColours) {
+  const terminal_traits traits{encoding::utf8, true, true};
+  renderer r(traits);
+  vterm_model vt(25, 80);
+  r.assume_blank();
+  screen s;
+  for (auto& row : s.cells) row.fill({' ', 0x1B});
+  std::string out;
+  r.render(s, {}, out);
+  vt.feed(out);
+  EXPECT_EQ(out, "\x1b[96;44m\x1b[J") << "the whole screen erased in light cyan on blue";
+  EXPECT_EQ(compare(vt, s, {}, traits), "");
+
+  // Text with blanks after it: the blanks left by the longer old text go
+  // with one erase; a blinking blank cannot be erased and is written.
+  for (int column = 0; column < 60; ++column) s.cells[3][column] = {'x', 0x1B};
+  out.clear();
+  r.render(s, {}, out);
+  vt.feed(out);
+  for (int column = 0; column < 60; ++column) s.cells[3][column] = {' ', 0x1B};
+  s.cells[3][0] = {'y', 0x1C};
+  s.cells[3][79] = {' ', 0x9B};
+  out.clear();
+  r.render(s, {}, out);
+  vt.feed(out);
+  EXPECT_EQ(compare(vt, s, {}, traits), "");
+  EXPECT_LT(out.size(), 50u) << ::testing::PrintToString(out);
 }
 
 TEST(Renderer, CodePage866TerminalGetsTheBytesThemselves) {

@@ -18,7 +18,7 @@
 namespace zor::testing {
 namespace {
 
-using clock_type = std::chrono::steady_clock;
+using clock_type = pty_session::clock_type;
 
 int ms_left(clock_type::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now()).count();
@@ -39,10 +39,15 @@ termios fresh_modes() {
 }  // namespace
 
 pty_session::pty_session(int columns, int rows, const char* term, const char* lang, const char* locale_path)
+    : pty_session(ZOR_BINARY, columns, rows, term, lang, locale_path) {}
+
+pty_session::pty_session(const char* program, int columns, int rows, const char* term, const char* lang,
+                         const char* locale_path)
     : vt_(rows, columns), before_(fresh_modes()) {
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(columns);
   ws.ws_row = static_cast<unsigned short>(rows);
+  started_at_ = clock_type::now();
   child_ = forkpty(&master_, nullptr, &before_, &ws);
   if (child_ < 0) throw std::runtime_error("forkpty");
   if (child_ == 0) {
@@ -54,7 +59,7 @@ pty_session::pty_session(int columns, int rows, const char* term, const char* la
     unsetenv("COLORTERM");
     unsetenv("LINES");
     unsetenv("COLUMNS");
-    execl(ZOR_BINARY, ZOR_BINARY, static_cast<char*>(nullptr));
+    execl(program, program, static_cast<char*>(nullptr));
     std::perror("exec");
     _exit(127);
   }
@@ -72,7 +77,16 @@ pty_session::~pty_session() {
 
 // Takes in what the program wrote, waiting up to `timeout_ms` for the first
 // bytes; true if any came.
-bool pty_session::pump(int timeout_ms) {
+bool pty_session::pump(int timeout_ms, bool digest) {
+  const bool got = read_output(timeout_ms);
+  if (digest && digested_ < output_.size()) {
+    vt_.feed(std::string_view(output_).substr(digested_));
+    digested_ = output_.size();
+  }
+  return got;
+}
+
+bool pty_session::read_output(int timeout_ms) {
   if (master_ < 0) return false;
   if (!reading_) {
     usleep(static_cast<useconds_t>(timeout_ms) * 1000);
@@ -80,22 +94,26 @@ bool pty_session::pump(int timeout_ms) {
   }
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, timeout_ms) <= 0) return false;
-  bool got = false;
+  // Everything there is, read before the model digests any of it, so that
+  // the arrival times are not held up by the model.
+  const std::size_t first = output_.size();
   char buffer[8192];
+  bool would_block = false;
   for (;;) {
     const ssize_t n = read(master_, buffer, sizeof buffer);
     if (n > 0) {
-      got = true;
+      last_output_at_ = clock_type::now();
       output_.append(buffer, static_cast<std::size_t>(n));
-      vt_.feed({buffer, static_cast<std::size_t>(n)});
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) return got;
-    // EIO: the program's side is closed; nothing more will come.
-    if (!got) usleep(1000);
-    return got;
+    would_block = n < 0 && errno == EAGAIN;
+    break;
   }
+  const bool got = output_.size() > first;
+  // EIO: the program's side is closed; nothing more will come.
+  if (!got && !would_block) usleep(1000);
+  return got;
 }
 
 void pty_session::type(std::string_view bytes) {
@@ -117,6 +135,18 @@ bool pty_session::settle(int quiet_ms, int limit_ms) {
     if (ms_left(deadline) == 0) return false;
   }
   return true;
+}
+
+bool pty_session::wait_for_output(std::size_t total, int limit_ms) {
+  const auto deadline = clock_type::now() + std::chrono::milliseconds(limit_ms);
+  // The model digests the bytes only once they are all in, so that it does
+  // not hold up the reading of the last ones.
+  while (output_.size() < total) {
+    if (ms_left(deadline) == 0 || master_ < 0) break;
+    pump(std::min(ms_left(deadline), 20), false);
+  }
+  pump(0);
+  return output_.size() >= total;
 }
 
 bool pty_session::shows(std::string_view utf8) const {
@@ -172,6 +202,19 @@ long pty_session::cpu_ticks() const {
   long utime = 0, stime = 0;
   if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime, &stime) != 2) return -1;
   return utime + stime;
+}
+
+long pty_session::peak_resident_kib() const {
+  const std::string path = "/proc/" + std::to_string(child_) + "/status";
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return -1;
+  long kib = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  }
+  std::fclose(f);
+  return kib;
 }
 
 std::optional<int> pty_session::wait_exit(int limit_ms) {

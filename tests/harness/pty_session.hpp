@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +23,9 @@ class pty_session {
   // and LANG=`lang`, its locales looked up in `locale_path` when given.
   explicit pty_session(int columns = 80, int rows = 25, const char* term = "xterm-256color",
                        const char* lang = "C.UTF-8", const char* locale_path = nullptr);
+  // The same for another program, given by its path.
+  pty_session(const char* program, int columns, int rows, const char* term = "xterm-256color",
+              const char* lang = "C.UTF-8", const char* locale_path = nullptr);
   ~pty_session();
   pty_session(const pty_session&) = delete;
   pty_session& operator=(const pty_session&) = delete;
@@ -45,6 +50,18 @@ class pty_session {
   void send_signal(int number);
   // Processor time the program has used so far, in clock ticks.
   long cpu_ticks() const;
+  // The program's peak resident memory so far, in KiB; -1 if unknown.
+  long peak_resident_kib() const;
+  pid_t pid() const { return child_; }
+
+  using clock_type = std::chrono::steady_clock;
+  // When the program was started, and when the last of its output was read
+  // (taken as the bytes arrive, before the model terminal digests them).
+  clock_type::time_point started_at() const { return started_at_; }
+  clock_type::time_point last_output_at() const { return last_output_at_; }
+  // Takes in output until `total` bytes have come in all; false after
+  // `limit_ms`.
+  bool wait_for_output(std::size_t total, int limit_ms = 3000);
 
   // Sends nothing for a while: as a terminal that stalls the output, the
   // program's writes pile up unread.
@@ -63,7 +80,9 @@ class pty_session {
   termios modes_now() const;
 
  private:
-  bool pump(int timeout_ms);
+  // `digest`: feed the model too; otherwise the bytes wait for a later pump.
+  bool pump(int timeout_ms, bool digest = true);
+  bool read_output(int timeout_ms);
 
   vterm_model vt_;
   termios before_{};
@@ -72,6 +91,9 @@ class pty_session {
   bool exited_ = false;
   bool reading_ = true;
   std::string output_;
+  std::size_t digested_ = 0;  // how much of the output the model has taken
+  clock_type::time_point started_at_{};
+  clock_type::time_point last_output_at_{};
 };
 
 // Equal modes, field by field; empty when equal, else what differs.

@@ -1,0 +1,28 @@
+// The whole benchmark: the program on a pseudo-terminal and the number
+// routines, each figure beside its floor, in one table.
+//   zor_bench [--quick] [benchmark library options]
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "figures.hpp"
+#include "num/arith.hpp"
+#include "number_figures.hpp"
+#include "terminal_figures.hpp"
+
+int main(int argc, char** argv) {
+  zor::bench::terminal_settings settings;
+  std::vector<char*> rest = {argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0) {
+      settings = {5, 40, 100, 1};
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  zor::set_up_arithmetic();
+  std::vector<zor::bench::figure> figures = zor::bench::terminal_figures(settings);
+  for (auto& f : zor::bench::number_figures(static_cast<int>(rest.size()), rest.data()))
+    figures.push_back(std::move(f));
+  zor::bench::print_table(figures);
+}
