@@ -46,6 +46,7 @@ void on_signal(int number) {
   switch (number) {
     case SIGINT:
     case SIGTERM:
+    case SIGQUIT:  // Ctrl-\ is a key in raw mode; this only comes from outside
       break_signalled = 1;
       request_user_break();
       break;
@@ -69,7 +70,7 @@ void on_signal(int number) {
   errno = saved_errno;
 }
 
-constexpr std::array<int, 5> handled_signals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT};
+constexpr std::array<int, 6> handled_signals = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGWINCH, SIGCONT};
 
 std::string describe_errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 

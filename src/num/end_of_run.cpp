@@ -51,13 +51,9 @@ void append_hex4(std::string& out, std::uint16_t v) {
 
 }  // namespace
 
-void register_cleanup(cleanup_step step) {
-  registered_cleanup = step;
-}
+void register_cleanup(cleanup_step step) { registered_cleanup = step; }
 
-void set_process_exit(process_exit hook) {
-  exit_hook = hook != nullptr ? hook : write_and_exit;
-}
+void set_process_exit(process_exit hook) { exit_hook = hook != nullptr ? hook : write_and_exit; }
 
 void run_error(std::uint8_t code, fault_site where) {
   // Appended rather than constructed from: clang 14 crashes on a string
@@ -77,8 +73,6 @@ void run_error(std::uint8_t code, fault_site where) {
   finish_run(code, true, message);
 }
 
-void end_run(std::uint8_t exit_code) {
-  finish_run(exit_code, false, {});
-}
+void end_run(std::uint8_t exit_code) { finish_run(exit_code, false, {}); }
 
 }  // namespace zor

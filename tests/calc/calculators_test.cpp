@@ -17,12 +17,7 @@
 namespace zor {
 namespace {
 
-using testing::attr;
-using testing::describe_differences;
-using testing::expected_screen;
-using testing::outcome;
-using testing::run_scripted;
-using testing::scripted_terminal;
+using namespace testing;
 
 std::string S(std::string_view cp866_bytes) { return std::string(cp866_bytes); }
 

@@ -11,12 +11,7 @@
 namespace zor {
 namespace {
 
-using testing::attr;
-using testing::describe_differences;
-using testing::expected_screen;
-using testing::outcome;
-using testing::run_scripted;
-using testing::scripted_terminal;
+using namespace testing;
 
 constexpr std::uint8_t grey = attr(7, 0);
 

@@ -11,8 +11,7 @@
 namespace zor {
 namespace {
 
-using testing::shown_cell;
-using testing::vterm_model;
+using namespace testing;
 
 // Compares every cell the model terminal shows with what `target` asks for
 // through `view`; cells beyond the screen must stay in default colours.

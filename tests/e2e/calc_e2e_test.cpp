@@ -5,22 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "landmarks.hpp"
 #include "pty_session.hpp"
 
 namespace zor::testing {
 namespace {
-
-// The console's colours as the terminal shows them.
-constexpr int blue = 4, green = 2;
-constexpr int light_green = 10, light_red = 9, light_cyan = 14;
-
-const char* const banner_text = "Нажмите любую клавишу...";
-const char* const instructions_text = "Инструкция";
-const char* const menu_text = "Выберите одно из действий ниже:";
-const char* const gate_text = "Генераторы на CMOS (КМОП) логических элементах:";
-const char* const quit_text = "Вы действительно хотите покинуть программу?";
-const char* const r1_prompt = "R1(в Омах)= ";
-const char* const c1_prompt = "C1(в микроФарадах)= ";
 
 // Row (from 1) without its trailing blanks.
 std::string row(const pty_session& p, int r) {
@@ -37,11 +26,7 @@ void expect_colours(const pty_session& p, int column, int r, int fg, int bg) {
 // Banner, instruction page, main menu, gate menu, scheme a: the NAND
 // calculator waiting for R1.
 void open_nand(pty_session& p) {
-  ASSERT_TRUE(p.wait_for_text(banner_text));
-  p.type(" ");
-  ASSERT_TRUE(p.wait_for_text(instructions_text));
-  p.type("\r");
-  ASSERT_TRUE(p.wait_for_text(menu_text));
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
   p.type("l");
   ASSERT_TRUE(p.wait_for_text(gate_text));
   p.type("a");
@@ -109,11 +94,7 @@ TEST(Calculation, ZeroResistanceEndsWith200AfterTheCapacitor) {
 
 TEST(Calculation, NeitherAfterTheMultivibratorThenSDrawsItOnGreen) {
   pty_session p;
-  ASSERT_TRUE(p.wait_for_text(banner_text));
-  p.type(" ");
-  ASSERT_TRUE(p.wait_for_text(instructions_text));
-  p.type("\r");
-  ASSERT_TRUE(p.wait_for_text(menu_text));
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
   p.type("s");
   ASSERT_TRUE(p.wait_for_text("R1(в Омах-Om)= "));
   p.type("1000\r");

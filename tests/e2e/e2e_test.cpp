@@ -12,24 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "landmarks.hpp"
 #include "pty_session.hpp"
 #include "text/cp866.hpp"
 
 namespace zor::testing {
 namespace {
-
-// Colour indices as the terminal shows them: the console's light colours
-// are the terminal's bright ones.
-constexpr int blue = 4, green = 2;
-constexpr int light_green = 10, light_red = 9, light_cyan = 14, yellow = 11;
-constexpr int default_colour = -1;
-
-const char* const banner_text = "Нажмите любую клавишу...";
-const char* const instructions_text = "Инструкция";
-const char* const menu_text = "Выберите одно из действий ниже:";
-const char* const gate_text = "Генераторы на CMOS (КМОП) логических элементах:";
-const char* const wrong_key_text = "Не так нажаль!!!";
-const char* const quit_text = "Вы действительно хотите покинуть программу?";
 
 // The wrong-key message stands on each of `rows` (from 1), from column 15.
 auto wrong_key_on(const pty_session& p, std::vector<int> rows) {
@@ -156,11 +144,7 @@ TEST(Colours, EightColourTerminalShowsBrightAsBold) {
 
 TEST(Glyphs, UnderTheCLocaleTheTerminalStillGetsUtf8) {
   pty_session p(80, 25, "xterm-256color", "C");
-  ASSERT_TRUE(p.wait_for_text(banner_text));
-  p.type("x");
-  ASSERT_TRUE(p.wait_for_text(instructions_text));
-  p.type("\r");
-  ASSERT_TRUE(p.wait_for_text(menu_text));
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p, "x"));
   p.type("\xd0\x94");  // Д, the L key of the Russian layout, as UTF-8
   ASSERT_TRUE(p.wait_for_text(gate_text));
   EXPECT_EQ(cell_at(p, 5, 7), colours(light_cyan, blue, "┌"));
@@ -233,13 +217,9 @@ TEST(UserBreak, OvertakesTheKeysTypedBeforeIt) {
 }
 
 TEST(UserBreak, SignalsEndTheRunTheSameWay) {
-  for (const int number : {SIGINT, SIGTERM}) {
+  for (const int number : {SIGINT, SIGTERM, SIGQUIT}) {
     pty_session p;
-    ASSERT_TRUE(p.wait_for_text(banner_text));
-    p.type("x");
-    ASSERT_TRUE(p.wait_for_text(instructions_text));
-    p.type("\r");
-    ASSERT_TRUE(p.wait_for_text(menu_text));
+    ASSERT_NO_FATAL_FAILURE(open_main_menu(p, "x"));
     p.send_signal(number);
     EXPECT_EQ(p.wait_exit(), 255) << "signal " << number;
     EXPECT_EQ(p.row(19).substr(0, 3), "^C ");
@@ -293,11 +273,7 @@ TEST(SmallTerminal, TheViewFollowsTheCursorOn80x24) {
 
 TEST(SmallTerminal, TypingOnTheBottomRowOf80x24) {
   pty_session p(80, 24);
-  ASSERT_TRUE(p.wait_for_text(banner_text));
-  p.type(" ");
-  ASSERT_TRUE(p.wait_for_text(instructions_text));
-  p.type("\r");
-  ASSERT_TRUE(p.wait_for_text(menu_text));
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
   p.type("s");
   ASSERT_TRUE(p.wait_for_text("R1(в Омах-Om)= "));
   p.type("1000\r");
@@ -323,11 +299,7 @@ TEST(SmallTerminal, TypingOnTheBottomRowOf80x24) {
 
 TEST(RunError, TheMessageFollowsTheEntryInTheTerminalsOwnColours) {
   pty_session p;
-  ASSERT_TRUE(p.wait_for_text(banner_text));
-  p.type(" ");
-  ASSERT_TRUE(p.wait_for_text(instructions_text));
-  p.type("\r");
-  ASSERT_TRUE(p.wait_for_text(menu_text));
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
   p.type("n");
   ASSERT_TRUE(p.wait_for_text("R1"));
   ASSERT_TRUE(p.settle());
@@ -344,11 +316,7 @@ TEST(RunError, TheMessageFollowsTheEntryInTheTerminalsOwnColours) {
 
 TEST(Resize, RedrawsCorrectlyAtAnyMoment) {
   pty_session p;
-  ASSERT_TRUE(p.wait_for_text(banner_text));
-  p.type("x");
-  ASSERT_TRUE(p.wait_for_text(instructions_text));
-  p.type("\r");
-  ASSERT_TRUE(p.wait_for_text(menu_text));
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p, "x"));
   p.type("l");
   ASSERT_TRUE(p.wait_for_text(gate_text));
 
@@ -388,11 +356,7 @@ TEST(Resize, RedrawsCorrectlyAtAnyMoment) {
 
 TEST(Stopped, ComingBackRestoresTheModesAndRepaints) {
   pty_session p;
-  ASSERT_TRUE(p.wait_for_text(banner_text));
-  p.type("x");
-  ASSERT_TRUE(p.wait_for_text(instructions_text));
-  p.type("\r");
-  ASSERT_TRUE(p.wait_for_text(menu_text));
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p, "x"));
   p.send_signal(SIGSTOP);
   usleep(20000);
   // Meanwhile the shell puts its own modes back and writes over the screen.

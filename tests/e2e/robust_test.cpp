@@ -20,17 +20,12 @@
 #include <string_view>
 #include <vector>
 
+#include "landmarks.hpp"
 #include "pty_session.hpp"
 
 namespace zor::testing {
 namespace {
 
-const char* const banner_text = "Нажмите любую клавишу...";
-const char* const instructions_text = "Инструкция";
-const char* const menu_text = "Выберите одно из действий ниже:";
-const char* const gate_text = "Генераторы на CMOS (КМОП) логических элементах:";
-const char* const quit_text = "Вы действительно хотите покинуть программу?";
-const char* const r1_prompt = "R1(в Омах)= ";
 const char* const nand_result = "Частота равна =520.00Hz";
 const char* const wipe = "\x1b[0m\x1b[2J";
 

@@ -13,11 +13,7 @@
 namespace zor {
 namespace {
 
-using testing::attr;
-using testing::outcome;
-using testing::row_text;
-using testing::run_scripted;
-using testing::scripted_terminal;
+using namespace testing;
 
 const std::string wrong_key_row = "              Не так нажаль!!!" + std::string(50, ' ');
 

@@ -14,8 +14,7 @@
 namespace zor {
 namespace {
 
-using testing::run_scripted;
-using testing::scripted_terminal;
+using namespace testing;
 
 int hex_digit(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
 

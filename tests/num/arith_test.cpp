@@ -12,8 +12,7 @@
 namespace zor {
 namespace {
 
-using testing::run_scripted;
-using testing::scripted_terminal;
+using namespace testing;
 
 constexpr long double inf = std::numeric_limits<long double>::infinity();
 constexpr long double nan = std::numeric_limits<long double>::quiet_NaN();

@@ -10,8 +10,7 @@
 namespace zor {
 namespace {
 
-using testing::run_scripted;
-using testing::scripted_terminal;
+using namespace testing;
 
 TEST(EndOfRun, MessageHasThreeDigitsAndANineCharacterLocation) {
   struct message_case {

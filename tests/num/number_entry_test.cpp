@@ -16,10 +16,7 @@
 namespace zor {
 namespace {
 
-using testing::outcome;
-using testing::row_text;
-using testing::run_scripted;
-using testing::scripted_terminal;
+using namespace testing;
 
 const std::string bad_entry = "Ошибка выполнения 106 по адресу 0001:0040.\r\n";
 
