@@ -131,7 +131,9 @@ TEST_P(AtEveryWait, HangUpEndsTheRunAtOnceWithoutSpinning) {
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(code.has_value()) << "still running a second after the hang-up";
   EXPECT_LT(took, std::chrono::seconds(1));
-  EXPECT_LE(after - before, 1) << "processor time used after the hang-up, in ticks";
+  // Ending takes a little (more under the sanitizers on a busy machine); a
+  // wait that spun would use about 20 ticks of the 200 ms.
+  EXPECT_LE(after - before, 5) << "processor time used after the hang-up, in ticks";
 }
 
 // The terminal goes away while the program's output is stuck in it.
