@@ -95,10 +95,7 @@ TEST(Calculation, ZeroResistanceEndsWith200AfterTheCapacitor) {
 TEST(Calculation, NeitherAfterTheMultivibratorThenSDrawsItOnGreen) {
   pty_session p;
   ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
-  p.type("s");
-  ASSERT_TRUE(p.wait_for_text("R1(в Омах-Om)= "));
-  p.type("1000\r");
-  ASSERT_TRUE(p.wait_for_text("C1(в микроФарадах-mkF)= "));
+  ASSERT_NO_FATAL_FAILURE(open_multivibrator_at_c1(p, "1000"));
   p.type("1\r");
   ASSERT_TRUE(p.wait_for_text("секунд"));
   ASSERT_TRUE(p.settle());

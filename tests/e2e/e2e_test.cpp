@@ -274,10 +274,7 @@ TEST(SmallTerminal, TheViewFollowsTheCursorOn80x24) {
 TEST(SmallTerminal, TypingOnTheBottomRowOf80x24) {
   pty_session p(80, 24);
   ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
-  p.type("s");
-  ASSERT_TRUE(p.wait_for_text("R1(в Омах-Om)= "));
-  p.type("1000\r");
-  ASSERT_TRUE(p.wait_for_text("C1(в микроФарадах-mkF)= "));
+  ASSERT_NO_FATAL_FAILURE(open_multivibrator_at_c1(p, "1000"));
   p.type("12");
   // The entry stands on the screen's row 22, in view; each typed digit shows.
   ASSERT_TRUE(p.wait_for_text("C1(в микроФарадах-mkF)= 12"));

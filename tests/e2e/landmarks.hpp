@@ -24,6 +24,15 @@ inline constexpr const char* wrong_key_text = "Не так нажаль!!!";
 inline constexpr const char* r1_prompt = "R1(в Омах)= ";
 inline constexpr const char* c1_prompt = "C1(в микроФарадах)= ";
 
+// From the main menu into the multivibrator, R1 typed as `r1`, waiting for C1.
+inline void open_multivibrator_at_c1(pty_session& p, const char* r1) {
+  p.type("s");
+  ASSERT_TRUE(p.wait_for_text("R1(в Омах-Om)= "));
+  p.type(r1);
+  p.type("\r");
+  ASSERT_TRUE(p.wait_for_text("C1(в микроФарадах-mkF)= "));
+}
+
 // From the start of the run to the main menu: `banner_key` on the banner,
 // Enter on the instruction page. Call it inside ASSERT_NO_FATAL_FAILURE.
 inline void open_main_menu(pty_session& p, const char* banner_key = " ") {
