@@ -32,10 +32,10 @@
 
 #include "models.hpp"
 #include "num/arith.hpp"
-#include "num/end_of_run.hpp"
+#include "end/end_of_run.hpp"
 #include "num/fault_sites.hpp"
 #include "num/number_display.hpp"
-#include "num/number_entry.hpp"
+#include "entry/number_entry.hpp"
 #include "num/real6.hpp"
 #include "support/scripted_terminal.hpp"
 

@@ -9,7 +9,7 @@
 #include "num/arith.hpp"
 #include "num/fault_sites.hpp"
 #include "num/number_display.hpp"
-#include "num/number_entry.hpp"
+#include "entry/number_entry.hpp"
 #include "num/real6.hpp"
 #include "text/cp866.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "num/end_of_run.hpp"
+#include "end/end_of_run.hpp"
 
 namespace zor {
 namespace {

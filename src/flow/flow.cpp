@@ -6,7 +6,7 @@
 #include "calc/calculators.hpp"
 #include "console/console.hpp"
 #include "flow/screens.hpp"
-#include "num/end_of_run.hpp"
+#include "end/end_of_run.hpp"
 #include "text/cp866.hpp"
 
 namespace zor {

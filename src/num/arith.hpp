@@ -3,7 +3,7 @@
 // (200) and overflow (205) end the run, taken in that order.
 #pragma once
 
-#include "num/end_of_run.hpp"
+#include "end/end_of_run.hpp"
 
 namespace zor {
 

@@ -2,7 +2,7 @@
 // own fixed location, listed here so that no two share one.
 #pragma once
 
-#include "num/end_of_run.hpp"
+#include "end/end_of_run.hpp"
 
 namespace zor::sites {
 

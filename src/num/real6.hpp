@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "num/end_of_run.hpp"
+#include "end/end_of_run.hpp"
 
 namespace zor {
 

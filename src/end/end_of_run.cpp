@@ -1,4 +1,4 @@
-#include "num/end_of_run.hpp"
+#include "end/end_of_run.hpp"
 
 #include <unistd.h>
 

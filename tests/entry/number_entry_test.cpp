@@ -1,4 +1,4 @@
-#include "num/number_entry.hpp"
+#include "entry/number_entry.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "num/number_entry.hpp"
+#include "entry/number_entry.hpp"
 
 #include <cmath>
 #include <cstdint>
 
 #include "console/console.hpp"
-#include "num/end_of_run.hpp"
+#include "end/end_of_run.hpp"
 #include "num/fault_sites.hpp"
 #include "num/pow10.hpp"
 
