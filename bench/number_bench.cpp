@@ -11,7 +11,7 @@
 
 #include "num/arith.hpp"
 #include "num/number_display.hpp"
-#include "entry/number_entry.hpp"
+#include "num/number_conversion.hpp"
 
 namespace {
 

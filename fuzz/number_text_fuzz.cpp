@@ -36,6 +36,7 @@
 #include "num/fault_sites.hpp"
 #include "num/number_display.hpp"
 #include "entry/number_entry.hpp"
+#include "num/number_conversion.hpp"
 #include "num/real6.hpp"
 #include "support/scripted_terminal.hpp"
 

@@ -3,23 +3,16 @@
 #include <span>
 #include <string_view>
 
+#include "calc/calculation.hpp"
 #include "calc/quantities.hpp"
 #include "calc/shared_texts.hpp"
 #include "console/console.hpp"
-#include "num/arith.hpp"
-#include "num/fault_sites.hpp"
-#include "num/number_display.hpp"
 #include "entry/number_entry.hpp"
+#include "num/fault_sites.hpp"
 #include "num/real6.hpp"
 #include "text/cp866.hpp"
 
 namespace zor {
-
-Real6 r1_ohms;
-Real6 c1_microfarads;
-Real6 c1_farads;
-Real6 frequency_hz;
-Real6 period_s;
 
 namespace {
 
@@ -114,21 +107,13 @@ constexpr auto leave_8 = "        Если хотите покинуть про�
 constexpr auto back_to_menu_15 = "               Если хотите вернутья в меню, нажмите Y."_cp866;
 constexpr auto leave_15 = "               Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866;
 
-constexpr auto hz = "Hz"_cp866;
-constexpr auto seconds = "секунд"_cp866;
-
-// The frequency is K / (R1 x C1) with the period its inverse, except for the
-// multivibrator, whose period 2 x 0.693 x R x C comes first.
-enum class arithmetic { factor_over_product, period_first };
-
 struct calculator {
   std::string_view title;
   std::string_view third_line;
   std::span<const std::string_view> drawing;
   std::string_view r1_prompt;
   std::string_view c1_prompt;
-  arithmetic formula;
-  long double gen_factor;  // K; unused by the multivibrator
+  generator kind;
   std::string_view closing_line_1;
   std::string_view closing_line_2;
 };
@@ -139,64 +124,56 @@ constexpr auto not_title = "            Вы выбрали генератор �
 constexpr auto ne555_title = "                   Генетатор на 555 таймере:"_cp866;
 constexpr auto mv_title = "                   Рассчет симметричного мультивибратора."_cp866;
 
-constexpr calculator nand{
+constexpr calculator nand_screen{
     .title = nand_title,
     .third_line = one_blank,
     .drawing = nand_drawing,
     .r1_prompt = r1_prompt,
     .c1_prompt = c1_prompt,
-    .formula = arithmetic::factor_over_product,
-    .gen_factor = 0.52L,
+    .kind = generator::nand,
     .closing_line_1 = back_to_menu_6,
     .closing_line_2 = leave_6,
 };
-constexpr calculator nor{
+constexpr calculator nor_screen{
     .title = nor_title,
     .third_line = one_blank,
     .drawing = nor_drawing,
     .r1_prompt = r1_prompt,
     .c1_prompt = c1_prompt,
-    .formula = arithmetic::factor_over_product,
-    .gen_factor = 0.44L,
+    .kind = generator::nor,
     .closing_line_1 = back_to_menu_6,
     .closing_line_2 = leave_6,
 };
-constexpr calculator inverter{
+constexpr calculator inverter_screen{
     .title = not_title,
     .third_line = one_blank,
     .drawing = not_drawing,
     .r1_prompt = r1_prompt_om,
     .c1_prompt = c1_prompt_mkf,
-    .formula = arithmetic::factor_over_product,
-    .gen_factor = 0.48L,
+    .kind = generator::inverter,
     .closing_line_1 = back_to_menu_1,
     .closing_line_2 = leave_8,
 };
-constexpr calculator ne555{
+constexpr calculator ne555_screen{
     .title = ne555_title,
     .third_line = empty_line,
     .drawing = ne555_drawing,
     .r1_prompt = r1_prompt,
     .c1_prompt = c1_prompt,
-    .formula = arithmetic::factor_over_product,
-    .gen_factor = 0.722L,
+    .kind = generator::ne555,
     .closing_line_1 = back_to_menu_6,
     .closing_line_2 = leave_6,
 };
-constexpr calculator multivibrator{
+constexpr calculator multivibrator_screen{
     .title = mv_title,
     .third_line = empty_line,
     .drawing = mv_drawing,
     .r1_prompt = r1_prompt_om,
     .c1_prompt = c1_prompt_mkf,
-    .formula = arithmetic::period_first,
-    .gen_factor = 0.0L,
+    .kind = generator::multivibrator,
     .closing_line_1 = back_to_menu_15,
     .closing_line_2 = leave_15,
 };
-
-constexpr long double microfarad = 0.000001L;
-constexpr long double half_period_factor = 0.693L;
 
 // Writes the prompt and stores the number typed after it; the prompt is on
 // the screen before the first key is read.
@@ -204,23 +181,6 @@ void prompt_and_store(std::string_view prompt, Real6& quantity, fault_site store
   write_text(prompt_prefix);
   write_text(prompt);
   quantity = pack_real6(read_number(), store_site);
-}
-
-void compute(const calculator& c) {
-  c1_farads = pack_real6(checked_mul(unpack_real6(c1_microfarads), microfarad, sites::scale_microfarads),
-                         sites::store_c1_farads);
-  const long double r_times_c = checked_mul(unpack_real6(r1_ohms), unpack_real6(c1_farads), sites::product_r1_c1);
-  if (c.formula == arithmetic::factor_over_product) {
-    frequency_hz =
-        pack_real6(checked_div(c.gen_factor, r_times_c, sites::divide_factor_by_product), sites::store_frequency_hz);
-    period_s = pack_real6(checked_div(1.0L, unpack_real6(frequency_hz), sites::divide_one_by_frequency),
-                          sites::store_period_s);
-  } else {
-    const long double doubled = checked_mul(r_times_c, 2.0L, sites::double_product);
-    period_s = pack_real6(checked_mul(doubled, half_period_factor, sites::scale_by_0693), sites::store_period_s);
-    frequency_hz =
-        pack_real6(checked_div(1.0L, unpack_real6(period_s), sites::divide_one_by_period), sites::store_frequency_hz);
-  }
 }
 
 void run_calculator(const calculator& c) {
@@ -234,14 +194,10 @@ void run_calculator(const calculator& c) {
 
   prompt_and_store(c.r1_prompt, r1_ohms, sites::store_r1_ohms);
   prompt_and_store(c.c1_prompt, c1_microfarads, sites::store_c1_microfarads);
-  compute(c);
+  calculate(c.kind);
 
-  write_text(freq_label);
-  write_text(format_fixed(unpack_real6(frequency_hz), 6, 2));
-  write_line(hz);
-  write_text(period_label);
-  write_text(format_fixed(unpack_real6(period_s), 2, 4));
-  write_line(seconds);
+  write_line(frequency_line());
+  write_line(period_line());
   write_line(empty_line);
 
   set_text_color(10);
@@ -253,10 +209,10 @@ void run_calculator(const calculator& c) {
 
 }  // namespace
 
-void calc_nand() { run_calculator(nand); }
-void calc_nor() { run_calculator(nor); }
-void calc_not() { run_calculator(inverter); }
-void calc_ne555() { run_calculator(ne555); }
-void calc_multivibrator() { run_calculator(multivibrator); }
+void calc_nand() { run_calculator(nand_screen); }
+void calc_nor() { run_calculator(nor_screen); }
+void calc_not() { run_calculator(inverter_screen); }
+void calc_ne555() { run_calculator(ne555_screen); }
+void calc_multivibrator() { run_calculator(multivibrator_screen); }
 
 }  // namespace zor

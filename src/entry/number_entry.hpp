@@ -2,9 +2,6 @@
 // its first word, the rest of the line discarded.
 #pragma once
 
-#include <optional>
-#include <string_view>
-
 namespace zor {
 
 // Reads one number; a word that is not a number ends the run with 106.
@@ -12,10 +9,6 @@ long double read_number();
 
 // Reads one line into the line store, with echo, editing and recall.
 void read_line();
-
-// The conversion of one token: its value, or nothing when the token is not a
-// number or its value overflows the extended range.
-std::optional<long double> convert_token(std::string_view token);
 
 // Empties the line store, as at the start of a run.
 void reset_number_entry();

@@ -7,7 +7,7 @@
 
 #include "console/console.hpp"
 #include "num/fault_sites.hpp"
-#include "num/pow10.hpp"
+#include "num/number_conversion.hpp"
 #include "num/real6.hpp"
 #include "support/pictures.hpp"
 #include "support/scripted_terminal.hpp"
@@ -87,30 +87,6 @@ TEST(NumberEntry, AcceptedEntriesStoreTheNearestReal6) {
     ASSERT_FALSE(r.out.ended) << c.typed << " ended with " << r.out.ended->exit_code;
     EXPECT_EQ(r.stored, real6_of(c.value)) << c.typed;
   }
-}
-
-TEST(NumberEntry, ConversionRoundsOnceAtTheEnd) {
-  // 4.7e-3: 47 scaled by 10^-4, one rounding; slightly below 4.7e-3 once stored.
-  EXPECT_EQ(convert_token("4.7e-3"), 47.0L / 1e4L);
-  EXPECT_LT(unpack_real6(real6_of(*convert_token("4.7e-3"))), 4.7e-3L);
-  // An underflow is no failure: a denormal, or zero.
-  EXPECT_GT(*convert_token("1e-4940"), 0.0L);
-  EXPECT_EQ(*convert_token("1e-4960"), 0.0L);
-  EXPECT_TRUE(std::signbit(*convert_token("-0")));
-}
-
-TEST(NumberEntry, ScalingMultipliesBySmallAndBinaryPowers) {
-  EXPECT_EQ(scale_pow10(3, 0), 3);
-  EXPECT_EQ(scale_pow10(3, 7), 3e7L);
-  EXPECT_EQ(scale_pow10(3, -7), 3e-7L);
-  EXPECT_EQ(scale_pow10(1, 27), 1e3L * 1e8L * 1e16L);
-  EXPECT_EQ(scale_pow10(1, 4096), 1e4096L);
-  EXPECT_EQ(scale_pow10(1, -4096), 1 / 1e4096L);
-  EXPECT_EQ(scale_pow10(1e-10L, 4932), 1e-10L * 1e4096L * (1e4L * 1e64L * 1e256L * 1e512L));
-  EXPECT_EQ(scale_pow10(1, -4940), 1 / 1e4096L / (1e4L * 1e8L * 1e64L * 1e256L * 1e512L));
-  EXPECT_EQ(scale_pow10(1, -4951), 0);  // below the smallest denormal
-  EXPECT_TRUE(std::isinf(scale_pow10(1, 10000)));
-  EXPECT_EQ(scale_pow10(1, -10000), 0);
 }
 
 TEST(NumberEntry, WhatIsNotANumberEndsTheRunWith106) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "num/fault_sites.hpp"
-#include "entry/number_entry.hpp"
+#include "num/number_conversion.hpp"
 #include "num/real6.hpp"
 #include "support/scripted_terminal.hpp"
 

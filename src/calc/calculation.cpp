@@ -1,0 +1,78 @@
+#include "calc/calculation.hpp"
+
+#include "calc/quantities.hpp"
+#include "calc/shared_texts.hpp"
+#include "num/arith.hpp"
+#include "num/fault_sites.hpp"
+#include "num/number_display.hpp"
+#include "num/real6.hpp"
+#include "text/cp866.hpp"
+
+namespace zor {
+
+Real6 r1_ohms;
+Real6 c1_microfarads;
+Real6 c1_farads;
+Real6 frequency_hz;
+Real6 period_s;
+
+namespace {
+
+constexpr long double microfarad = 0.000001L;
+constexpr long double half_period_factor = 0.693L;
+
+// K of the generators whose frequency is K / (R1 x C1).
+long double gen_factor(generator g) {
+  switch (g) {
+    case generator::nand:
+      return 0.52L;
+    case generator::nor:
+      return 0.44L;
+    case generator::inverter:
+      return 0.48L;
+    case generator::ne555:
+      return 0.722L;
+    case generator::multivibrator:
+      break;
+  }
+  return 0.0L;
+}
+
+constexpr auto hz = "Hz"_cp866;
+constexpr auto seconds = "секунд"_cp866;
+
+result_line compose(std::string_view label, std::string_view value, std::string_view unit) {
+  result_line line;
+  for (std::string_view part : {label, value, unit}) {
+    for (char c : part) line.chars[line.size++] = c;
+  }
+  return line;
+}
+
+}  // namespace
+
+void calculate(generator g) {
+  c1_farads = pack_real6(checked_mul(unpack_real6(c1_microfarads), microfarad, sites::scale_microfarads),
+                         sites::store_c1_farads);
+  const long double r_times_c = checked_mul(unpack_real6(r1_ohms), unpack_real6(c1_farads), sites::product_r1_c1);
+  if (g != generator::multivibrator) {
+    // The frequency K / (R1 x C1) first, the period its inverse.
+    frequency_hz =
+        pack_real6(checked_div(gen_factor(g), r_times_c, sites::divide_factor_by_product), sites::store_frequency_hz);
+    period_s = pack_real6(checked_div(1.0L, unpack_real6(frequency_hz), sites::divide_one_by_frequency),
+                          sites::store_period_s);
+  } else {
+    // The multivibrator's period 2 x 0.693 x R x C first, the frequency its
+    // inverse.
+    const long double doubled = checked_mul(r_times_c, 2.0L, sites::double_product);
+    period_s = pack_real6(checked_mul(doubled, half_period_factor, sites::scale_by_0693), sites::store_period_s);
+    frequency_hz =
+        pack_real6(checked_div(1.0L, unpack_real6(period_s), sites::divide_one_by_period), sites::store_frequency_hz);
+  }
+}
+
+result_line frequency_line() { return compose(freq_label, format_fixed(unpack_real6(frequency_hz), 6, 2), hz); }
+
+result_line period_line() { return compose(period_label, format_fixed(unpack_real6(period_s), 2, 4), seconds); }
+
+}  // namespace zor

@@ -1,0 +1,15 @@
+// The conversion of a typed word into a number: an optional sign, decimal
+// digits with an optional point, an optional decimal or "$" hexadecimal
+// exponent.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace zor {
+
+// The token's value, or nothing when the token is not a number or its value
+// overflows the extended range.
+std::optional<long double> convert_token(std::string_view token);
+
+}  // namespace zor
