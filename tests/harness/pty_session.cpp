@@ -43,7 +43,16 @@ pty_session::pty_session(int columns, int rows, const char* term, const char* la
 
 pty_session::pty_session(const char* program, int columns, int rows, const char* term, const char* lang,
                          const char* locale_path)
+    : pty_session(std::vector<std::string>{program}, columns, rows, term, lang, locale_path) {}
+
+pty_session::pty_session(const std::vector<std::string>& command, int columns, int rows, const char* term,
+                         const char* lang, const char* locale_path)
     : vt_(rows, columns), before_(fresh_modes()) {
+  if (command.empty()) throw std::invalid_argument("pty_session: no command");
+  // Built before the fork: the child only execs.
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(columns);
   ws.ws_row = static_cast<unsigned short>(rows);
@@ -59,7 +68,7 @@ pty_session::pty_session(const char* program, int columns, int rows, const char*
     unsetenv("COLORTERM");
     unsetenv("LINES");
     unsetenv("COLUMNS");
-    execl(program, program, static_cast<char*>(nullptr));
+    execvp(argv[0], argv.data());
     std::perror("exec");
     _exit(127);
   }

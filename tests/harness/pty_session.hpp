@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vterm_model.hpp"
 
@@ -25,6 +26,10 @@ class pty_session {
                        const char* lang = "C.UTF-8", const char* locale_path = nullptr);
   // The same for another program, given by its path.
   pty_session(const char* program, int columns, int rows, const char* term = "xterm-256color",
+              const char* lang = "C.UTF-8", const char* locale_path = nullptr);
+  // The same for a command line: a program, looked up on PATH, and its
+  // arguments; such as an emulator and the program built for its processor.
+  pty_session(const std::vector<std::string>& command, int columns, int rows, const char* term = "xterm-256color",
               const char* lang = "C.UTF-8", const char* locale_path = nullptr);
   ~pty_session();
   pty_session(const pty_session&) = delete;

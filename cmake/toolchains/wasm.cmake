@@ -1,0 +1,22 @@
+# WebAssembly with Debian's emscripten, its programs run under Node.js; for
+# the command-line tests and for the browser build alike.
+# Node.js 18 and later load a module's .wasm through fetch(), which cannot
+# read files; without fetch the loader reads it from the disk. (Linking with
+# -sSINGLE_FILE=1 embeds it instead.) Set before emscripten's own file,
+# which would otherwise take plain node.
+set(CMAKE_CROSSCOMPILING_EMULATOR node --no-experimental-fetch)
+include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+
+# Linking runs emscripten's JavaScript optimizer under Node.js, which finds
+# its parser only among Debian's Node.js modules.
+set(_zor_node_path /usr/share/nodejs)
+if(DEFINED ENV{NODE_PATH} AND NOT "$ENV{NODE_PATH}" STREQUAL "")
+  string(APPEND _zor_node_path ":$ENV{NODE_PATH}")
+endif()
+set(ENV{NODE_PATH} "${_zor_node_path}")
+set(CMAKE_CXX_LINKER_LAUNCHER env "NODE_PATH=${_zor_node_path}")
+
+# C++ exceptions work as on every other target (emscripten leaves them off
+# unless asked).
+set(CMAKE_CXX_FLAGS_INIT -fexceptions)
+set(CMAKE_EXE_LINKER_FLAGS_INIT -fexceptions)
