@@ -51,6 +51,12 @@ int leave(pty_session& p) {
   return p.wait_exit(limit_ms).value_or(-1);
 }
 
+std::string screen(const pty_session& p) {
+  std::string text;
+  for (int r = 1; r <= 25; ++r) text += trimmed_row(p, r) + "\n";
+  return text;
+}
+
 void expect_same_screen(const pty_session& want, const pty_session& got) {
   int differing = 0;
   for (int r = 0; r < 25; ++r) {
@@ -92,9 +98,9 @@ TEST(EmulatedProgram, CalculatesAndLeavesWithExitCodeZeroAsHere) {
   for (const run_case& c : run_cases) {
     SCOPED_TRACE(c.what);
     pty_session native(80, 25);
-    ASSERT_TRUE(calculate(native, c.menu_keys, c.r1, c.c1));
+    ASSERT_TRUE(calculate(native, c.menu_keys, c.r1, c.c1)) << screen(native);
     pty_session emulated(emulated_command, 80, 25);
-    ASSERT_TRUE(calculate(emulated, c.menu_keys, c.r1, c.c1));
+    ASSERT_TRUE(calculate(emulated, c.menu_keys, c.r1, c.c1)) << screen(emulated);
     if (c.result_row > 0) {
       EXPECT_EQ(trimmed_row(emulated, c.result_row), c.frequency);
       EXPECT_EQ(trimmed_row(emulated, c.result_row + 1), c.period);
