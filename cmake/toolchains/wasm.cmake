@@ -9,9 +9,11 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
 # Linking runs emscripten's JavaScript optimizer under Node.js, which finds
 # its parser only among Debian's Node.js modules.
-set(_zor_node_path /usr/share/nodejs)
-if(DEFINED ENV{NODE_PATH} AND NOT "$ENV{NODE_PATH}" STREQUAL "")
-  string(APPEND _zor_node_path ":$ENV{NODE_PATH}")
+# (The file is read more than once: the path goes in only once.)
+set(_zor_node_path "$ENV{NODE_PATH}")
+if(NOT _zor_node_path MATCHES "(^|:)/usr/share/nodejs(:|$)")
+  string(PREPEND _zor_node_path "/usr/share/nodejs:")
+  string(REGEX REPLACE ":$" "" _zor_node_path "${_zor_node_path}")
 endif()
 set(ENV{NODE_PATH} "${_zor_node_path}")
 set(CMAKE_CXX_LINKER_LAUNCHER env "NODE_PATH=${_zor_node_path}")
