@@ -24,8 +24,10 @@ struct kind_name {
 };
 
 constexpr kind_name kinds[] = {
-    {"nand", generator::nand},   {"nor", generator::nor},
-    {"not", generator::inverter}, {"ne555", generator::ne555},
+    {"nand", generator::nand},
+    {"nor", generator::nor},
+    {"not", generator::inverter},
+    {"ne555", generator::ne555},
     {"multivibrator", generator::multivibrator},
 };
 
