@@ -70,6 +70,7 @@ std::optional<int> run_command_line(int argc, char** argv) {
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
   };
+  if (argc <= 1) return std::nullopt;
   opterr = 0;  // the messages are the program's own, in the user's language
   optind = 1;
   const char* kind = nullptr;
