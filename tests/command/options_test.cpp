@@ -168,9 +168,24 @@ TEST(Batch, NeedsNoTerminalAndSaysSoWhenItCannotWrite) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, " Частота равна =722.00Hz\n Периуд равен =0.0014секунд\n");
 
-  const program_run full = run_program({"--calc", "ne555", "1000", "1"}, {{"LANG", "C.UTF-8"}}, "/dev/full");
+  const program_run full =
+      run_program({"--calc", "ne555", "1000", "1"}, {{"LANG", "C.UTF-8"}}, {.stdout_path = "/dev/full"});
   EXPECT_EQ(full.exit_code, 1);
   EXPECT_EQ(full.err, "zor: cannot write the output: No space left on device\n");
+}
+
+TEST(Batch, LeavesAnAvailableTerminalAlone) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--calc", "nand", "1000", "1"}, std::vector<std::string>{"--calc", "nand", "x", "1"},
+        std::vector<std::string>{"--help"}, std::vector<std::string>{"--calc"}}) {
+    const program_run run = run_program(args, {{"LANG", "C.UTF-8"}, {"TERM", "xterm"}}, {.controlling_terminal = true});
+    EXPECT_NE(run.out + run.err, "") << args[1];
+    EXPECT_EQ(run.terminal, "") << args[1];
+  }
+  // The same harness sees the interactive program take the terminal.
+  const program_run interactive =
+      run_program({}, {{"LANG", "C.UTF-8"}, {"TERM", "xterm"}}, {.controlling_terminal = true, .limit_ms = 500});
+  EXPECT_NE(interactive.terminal, "");
 }
 
 TEST(Interactive, WithoutArgumentsOrAfterALoneDoubleDashStillWantsATerminal) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +13,7 @@
 
 namespace zor::testing {
 
-program_run run_program(const std::vector<std::string>& args, const environment& env, const char* stdout_path) {
+program_run run_program(const std::vector<std::string>& args, const environment& env, run_options options) {
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");
   std::vector<std::string> env_strings;
@@ -24,14 +25,15 @@ program_run run_program(const std::vector<std::string>& args, const environment&
   for (std::string& e : env_strings) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  const pid_t child = fork();
+  int master = -1;
+  const pid_t child = options.controlling_terminal ? forkpty(&master, nullptr, nullptr, nullptr) : fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
-    setsid();
+    if (!options.controlling_terminal) setsid();
     const int null_in = open("/dev/null", O_RDONLY);
     dup2(null_in, STDIN_FILENO);
-    if (stdout_path != nullptr) {
-      dup2(open(stdout_path, O_WRONLY), STDOUT_FILENO);
+    if (options.stdout_path != nullptr) {
+      dup2(open(options.stdout_path, O_WRONLY), STDOUT_FILENO);
     } else {
       dup2(out_pipe[1], STDOUT_FILENO);
     }
@@ -48,7 +50,7 @@ program_run run_program(const std::vector<std::string>& args, const environment&
   std::string* sinks[2] = {&run.out, &run.err};
   int open_count = 2;
   while (open_count > 0) {
-    if (poll(fds, 2, 10000) <= 0) break;  // a program that hangs fails the test below
+    if (poll(fds, 2, options.limit_ms) <= 0) break;  // a program that hangs is killed
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[4096];
@@ -69,6 +71,14 @@ program_run run_program(const std::vector<std::string>& args, const environment&
   if (open_count > 0) kill(child, SIGKILL);
   waitpid(child, &status, 0);
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (master >= 0) {
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
+      run.terminal.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(master);
+  }
   return run;
 }
 
