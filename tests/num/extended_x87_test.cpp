@@ -10,7 +10,7 @@
 
 #include "num/extended.hpp"
 #include "operand_classes.hpp"
-#include "x87.hpp"
+#include "support/x87.hpp"
 
 namespace zor {
 namespace {

@@ -10,25 +10,12 @@
 #include <cstring>
 
 #include "num/extended.hpp"
+#include "support/long_double_bridge.hpp"
 
 namespace zor::x87 {
 
-inline long double to_x87(extended x) {
-  long double r = 0;
-  const std::uint64_t m = x.significand();
-  const std::uint16_t se = x.sign_and_exponent();
-  std::memcpy(&r, &m, sizeof m);
-  std::memcpy(reinterpret_cast<char*>(&r) + 8, &se, sizeof se);
-  return r;
-}
-
-inline extended from_x87(long double x) {
-  std::uint64_t m = 0;
-  std::uint16_t se = 0;
-  std::memcpy(&m, &x, sizeof m);
-  std::memcpy(&se, reinterpret_cast<const char*>(&x) + 8, sizeof se);
-  return extended::from_bits(se, m);
-}
+inline long double to_x87(extended x) { return testing::to_long_double(x); }
+inline extended from_x87(long double x) { return testing::to_extended(x); }
 
 struct result {
   extended value;
