@@ -156,9 +156,17 @@ extended round_and_pack(bool negative, int e, std::uint64_t m, std::uint64_t res
 
 bool any_denormal(const extended& a, const extended& b) { return a.is_denormal() || b.is_denormal(); }
 
+// An unsupported encoding among the operands is an invalid operation.
+bool refused(const extended& a, const extended& b, fp_flags& raised) {
+  if (!a.is_unsupported() && !b.is_unsupported()) return false;
+  raised |= fp::invalid;
+  return true;
+}
+
 }  // namespace
 
 extended mul(extended a, extended b, fp_flags& raised) {
+  if (refused(a, b, raised)) return extended::indefinite();
   if (a.is_nan() || b.is_nan()) return propagate_nan(a, b, raised);
   const bool negative = a.negative() != b.negative();
   if (!a.is_finite() || !b.is_finite()) {
@@ -180,6 +188,7 @@ extended mul(extended a, extended b, fp_flags& raised) {
 }
 
 extended div(extended a, extended b, fp_flags& raised) {
+  if (refused(a, b, raised)) return extended::indefinite();
   if (a.is_nan() || b.is_nan()) return propagate_nan(a, b, raised);
   const bool negative = a.negative() != b.negative();
   if (!a.is_finite()) {
@@ -225,6 +234,7 @@ extended div(extended a, extended b, fp_flags& raised) {
 }
 
 extended add(extended a, extended b, fp_flags& raised) {
+  if (refused(a, b, raised)) return extended::indefinite();
   if (a.is_nan() || b.is_nan()) return propagate_nan(a, b, raised);
   if (!a.is_finite() || !b.is_finite()) {
     if (!a.is_finite() && !b.is_finite() && a.negative() != b.negative()) {
@@ -236,9 +246,13 @@ extended add(extended a, extended b, fp_flags& raised) {
   }
   if (any_denormal(a, b)) raised |= fp::denormal_operand;
   if (a.is_zero() || b.is_zero()) {
-    if (!a.is_zero()) return a;
-    if (!b.is_zero()) return b;
-    return signed_zero(a.negative() && b.negative());
+    if (a.is_zero() && b.is_zero()) return signed_zero(a.negative() && b.negative());
+    const extended& x = a.is_zero() ? b : a;
+    // A pseudo-denormal comes out as the normal value it stands for.
+    if (x.exponent_field() == 0 && (x.significand() & extended::integer_bit) != 0) {
+      return extended::from_bits(x.sign_and_exponent() | 1, x.significand());
+    }
+    return x;
   }
 
   unpacked x = unpack(a), y = unpack(b);
@@ -303,12 +317,14 @@ extended add(extended a, extended b, fp_flags& raised) {
 }
 
 extended sub(extended a, extended b, fp_flags& raised) {
+  if (refused(a, b, raised)) return extended::indefinite();
   // As the x87 does, a NaN keeps its sign through the subtraction.
   if (a.is_nan() || b.is_nan()) return propagate_nan(a, b, raised);
   return add(a, -b, raised);
 }
 
 extended round_to_integer(extended a, fp_flags& raised) {
+  if (refused(a, a, raised)) return extended::indefinite();
   if (a.is_nan()) return propagate_nan(a, a, raised);
   if (!a.is_finite() || a.is_zero()) return a;
   if (a.is_denormal()) raised |= fp::denormal_operand;

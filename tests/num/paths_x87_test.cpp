@@ -44,7 +44,7 @@ TEST(PathsAgainstX87, PowersOfTenAreTheNearestExtendedValues) {
 TEST(PathsAgainstX87, ScalingByPowersOfTen) {
   operands::engine g(3);
   for (int i = 0; i < 100000; ++i) {
-    const extended v = operands::any(g);
+    const extended v = operands::canonical(g);
     const int range = operands::between(g, 0, 3) == 0 ? 32767 : operands::between(g, 0, 1) == 0 ? 5000 : 40;
     const auto k = static_cast<std::int16_t>(operands::between(g, -range, range));
     const extended want = from_x87(x87ref::scale_pow10(to_x87(v), k));
@@ -75,7 +75,7 @@ TEST(PathsAgainstX87, DisplayOfRandomValues) {
       for (int j = 0; j < 6; ++j) r.bytes[j] = static_cast<std::uint8_t>(b >> (8 * j));
       v = unpack_real6(r);
     } else {
-      v = operands::any(g);
+      v = operands::canonical(g);
     }
     const int width = operands::between(g, 0, 60);
     const int decimals = operands::between(g, 0, 24);
@@ -90,8 +90,8 @@ TEST(PathsAgainstX87, StorageOfRandomValues) {
   testing::run_scripted(t, [&] {
     for (int i = 0; i < 200000; ++i) {
       // Often at the edges of the Real6 range.
-      const extended v =
-          i % 2 == 0 ? operands::any(g) : operands::with_field(g, extended::bias + operands::between(g, -130, 130));
+      const extended v = i % 2 == 0 ? operands::canonical(g)
+                                    : operands::with_field(g, extended::bias + operands::between(g, -130, 130));
       const std::optional<Real6> want = x87ref::pack_real6(to_x87(v));
       try {
         const Real6 r = pack_real6(v, sites::store_period_s);

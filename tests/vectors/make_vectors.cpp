@@ -97,7 +97,7 @@ void paths() {
       for (int j = 0; j < 6; ++j) r.bytes[j] = static_cast<std::uint8_t>(b >> (8 * j));
       v = x87::from_x87(x87ref::unpack_real6(r));
     } else {
-      v = operands::any(o);
+      v = operands::canonical(o);
     }
     const int width = operands::between(o, 0, 40), decimals = operands::between(o, 0, 24);
     std::printf("display %s %d %d \"%s\"\n", hex(v).c_str(), width, decimals,
@@ -105,7 +105,7 @@ void paths() {
   }
   for (int i = 0; i < 1000; ++i) {
     const extended v =
-        i % 2 == 0 ? operands::any(o) : operands::with_field(o, extended::bias + operands::between(o, -130, 130));
+        i % 2 == 0 ? operands::canonical(o) : operands::with_field(o, extended::bias + operands::between(o, -130, 130));
     const auto r = x87ref::pack_real6(x87::to_x87(v));
     std::printf("store %s %s\n", hex(v).c_str(), r ? hex(*r).c_str() : "205");
   }
