@@ -7,9 +7,12 @@
 namespace zor {
 namespace {
 
-// 128-bit unsigned arithmetic: the compiler's where it has a 128-bit type,
-// otherwise (32-bit processors) a form on 32-bit halves. ZOR_WIDE_PORTABLE
-// selects the second anywhere, so that the tests check both.
+// 128-bit unsigned arithmetic. The product: the compiler's where it has a
+// 128-bit type, otherwise (32-bit processors) a form on 32-bit halves;
+// ZOR_WIDE_PORTABLE selects the second anywhere, so that the tests check
+// both. The quotient: one form everywhere, since the divisor is always a
+// normalised significand; measured on x86-64 with g++ 12 and clang 14 it is
+// quicker than the compiler's 128-bit division, a library call.
 struct u128 {
   std::uint64_t hi;
   std::uint64_t lo;
@@ -21,14 +24,6 @@ __extension__ typedef unsigned __int128 native_u128;
 inline u128 multiply(std::uint64_t a, std::uint64_t b) {
   const native_u128 p = static_cast<native_u128>(a) * b;
   return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
-}
-
-// (hi:lo) / d with hi < d: the quotient fits 64 bits.
-inline std::uint64_t divide(u128 n, std::uint64_t d, std::uint64_t& remainder) {
-  const native_u128 num = static_cast<native_u128>(n.hi) << 64 | n.lo;
-  const auto q = static_cast<std::uint64_t>(num / d);
-  remainder = n.lo - q * d;
-  return q;
 }
 #else
 inline u128 multiply(std::uint64_t a, std::uint64_t b) {
@@ -42,10 +37,11 @@ inline u128 multiply(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t middle = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
   return {hh + (lh >> 32) + (hl >> 32) + (middle >> 32), (middle << 32) | (ll & 0xFFFFFFFFu)};
 }
+#endif
 
-// (hi:lo) / d with hi < d and d's top bit set (every divisor here is a
-// normalised significand): long division in two 32-bit digits, each digit
-// estimated from the divisor's top half and corrected at most twice.
+// (hi:lo) / d with hi < d and d's top bit set: long division in two 32-bit
+// digits, each estimated from the divisor's top half and corrected at most
+// twice.
 inline std::uint64_t divide(u128 n, std::uint64_t d, std::uint64_t& remainder) {
   constexpr std::uint64_t base = std::uint64_t{1} << 32;
   const std::uint64_t d1 = d >> 32, d0 = d & 0xFFFFFFFFu;
@@ -70,7 +66,6 @@ inline std::uint64_t divide(u128 n, std::uint64_t d, std::uint64_t& remainder) {
   remainder = (mid << 32 | n0) - q0 * d;
   return q1 << 32 | q0;
 }
-#endif
 
 constexpr std::uint64_t top_bit = extended::integer_bit;
 constexpr std::uint64_t quiet_bit = std::uint64_t{1} << 62;
