@@ -6,7 +6,6 @@
 #include "console/console.hpp"
 #include "console/tty_terminal.hpp"
 #include "flow/flow.hpp"
-#include "num/arith.hpp"
 #include "text/cp866.hpp"
 #include "text/encoding.hpp"
 
@@ -14,7 +13,6 @@ using zor::operator""_cp866;
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
-  zor::set_up_arithmetic();
   // Options and the batch calculation need no terminal.
   if (const auto exit_code = zor::run_command_line(argc, argv)) return *exit_code;
 
