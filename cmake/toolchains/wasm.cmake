@@ -1,5 +1,7 @@
 # WebAssembly with Debian's emscripten, its programs run under Node.js; for
-# the command-line tests and for the browser build alike.
+# the command-line tests and for the browser build alike:
+#   cmake -B build/wasm --toolchain cmake/toolchains/wasm.cmake
+
 # Node.js 18 and later load a module's .wasm through fetch(), which cannot
 # read files; without fetch the loader reads it from the disk. (Linking with
 # -sSINGLE_FILE=1 embeds it instead.) Set before emscripten's own file,
