@@ -55,7 +55,8 @@ TEST(EndOfRun, EndRunWritesNothingAndLeavesTheScreen) {
 // state to hand back, and a rounding mode set around the run neither changes
 // the results nor is changed.
 TEST(EndOfRun, LeavesTheProcessorsArithmeticAlone) {
-  if (std::fesetround(FE_UPWARD) != 0) GTEST_SKIP() << "no directed rounding here";
+  // WebAssembly reports the mode as set, but has only rounding to nearest.
+  if (std::fesetround(FE_UPWARD) != 0 || std::fegetround() != FE_UPWARD) GTEST_SKIP() << "no directed rounding here";
   scripted_terminal t;
   extended third;
   run_scripted(t, [&] {
