@@ -39,6 +39,8 @@ TEST(PathsAgainstX87, PowersOfTenAreTheNearestExtendedValues) {
   for (int i = 3; i <= 12; ++i) {
     EXPECT_TRUE(binary_powers_of_ten[i].same_bits(from_x87(literals[i]))) << "10^" << (1 << i);
   }
+  const long double small[8] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L};
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(small_powers_of_ten[i].same_bits(from_x87(small[i]))) << "10^" << i;
 }
 
 TEST(PathsAgainstX87, ScalingByPowersOfTen) {
