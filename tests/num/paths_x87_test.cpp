@@ -16,6 +16,7 @@
 #include "num/real6.hpp"
 #include "operand_classes.hpp"
 #include "reference/x87_paths.hpp"
+#include "support/extended_hex.hpp"
 #include "support/scripted_terminal.hpp"
 #include "support/x87.hpp"
 #include "token_classes.hpp"
@@ -23,15 +24,10 @@
 namespace zor {
 namespace {
 
+using testing::hex;
+
 using x87::from_x87;
 using x87::to_x87;
-
-std::string hex(extended x) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04X:%016llX", x.sign_and_exponent(),
-                static_cast<unsigned long long>(x.significand()));
-  return buf;
-}
 
 TEST(PathsAgainstX87, PowersOfTenAreTheNearestExtendedValues) {
   const long double literals[13] = {0,      0,      0,      1e8L,    1e16L,   1e32L,  1e64L,
