@@ -4,6 +4,7 @@
 
 #include "console/console.hpp"
 #include "console/tty_terminal.hpp"
+#include "end/standard_descriptors.hpp"
 #include "flow/flow.hpp"
 #include "num/arith.hpp"
 #include "text/cp866.hpp"
@@ -12,6 +13,7 @@
 using zor::operator""_cp866;
 
 int main() {
+  zor::fill_closed_standard_descriptors();
   std::setlocale(LC_ALL, "");
   zor::set_up_arithmetic();
 
