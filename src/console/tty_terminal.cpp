@@ -28,17 +28,26 @@ namespace {
 // after its first bytes, before a lone ESC counts as the Esc key.
 constexpr int sequence_wait_ms = 15;
 
-// Set by the signal handlers, read by the terminal; the self-pipe wakes a
-// wait that is under way.
-volatile std::sig_atomic_t break_signalled = 0;
-volatile std::sig_atomic_t hang_up_signalled = 0;
-volatile std::sig_atomic_t resize_signalled = 0;
-volatile std::sig_atomic_t continue_signalled = 0;
-// Some signal came since the terminal last looked: the wake pipe needs
-// draining. Set after the pipe is written, so a look that finds it clear
-// leaves nothing in the pipe; the usual look then costs no system call.
-volatile std::sig_atomic_t signal_arrived = 0;
-volatile std::sig_atomic_t wake_fd = -1;
+// What the signal handlers share with the terminal, in one place: only what
+// async-signal-safe code can use.
+struct signal_state {
+  // Set by the handlers, read by the terminal.
+  volatile std::sig_atomic_t break_signalled = 0;
+  volatile std::sig_atomic_t hang_up_signalled = 0;
+  volatile std::sig_atomic_t resize_signalled = 0;
+  volatile std::sig_atomic_t continue_signalled = 0;
+  // Some signal came since the terminal last looked: the wake pipe needs
+  // draining. Set after the pipe is written, so a look that finds it clear
+  // leaves nothing in the pipe; the usual look then costs no system call.
+  volatile std::sig_atomic_t arrived = 0;
+  // The self-pipe's end that wakes a wait under way.
+  volatile std::sig_atomic_t wake_fd = -1;
+  // The terminal while the run holds it (-1 before and after), and its modes
+  // as found: what a fatal signal needs to hand it back.
+  volatile std::sig_atomic_t terminal_fd = -1;
+  termios found_modes{};
+};
+signal_state signals;
 
 void on_signal(int number) {
   const int saved_errno = errno;
@@ -46,29 +55,81 @@ void on_signal(int number) {
     case SIGINT:
     case SIGTERM:
     case SIGQUIT:  // Ctrl-\ is a key in raw mode; this only comes from outside
-      break_signalled = 1;
+      signals.break_signalled = 1;
       break;
     case SIGHUP:
-      hang_up_signalled = 1;
+      signals.hang_up_signalled = 1;
       break;
     case SIGWINCH:
-      resize_signalled = 1;
+      signals.resize_signalled = 1;
       break;
     case SIGCONT:
-      continue_signalled = 1;
+      signals.continue_signalled = 1;
       break;
     default:
       break;
   }
-  if (wake_fd >= 0) {
+  if (signals.wake_fd >= 0) {
     const char byte = 0;
-    [[maybe_unused]] const ssize_t ignored = ::write(wake_fd, &byte, 1);
+    [[maybe_unused]] const ssize_t ignored = ::write(signals.wake_fd, &byte, 1);
   }
-  signal_arrived = 1;
+  signals.arrived = 1;
   errno = saved_errno;
 }
 
 constexpr std::array<int, 6> handled_signals = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGWINCH, SIGCONT};
+
+// The signals whose default action ends the process, from a fault or from
+// outside. The terminal is handed back before they take that action.
+constexpr std::array<int, 15> fatal_signals = {SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT, SIGTRAP, SIGSYS, SIGUSR1,
+                                               SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE};
+// Their actions as found at the start (the defaults, or a sanitizer's).
+std::array<struct sigaction, fatal_signals.size()> found_fatal_actions{};
+
+// Restores the modes and sends the resets of colours, autowrap and cursor,
+// then a line break from the bottom row of the screen so that the shell's
+// prompt comes below it. Async-signal-safe.
+void hand_back_after_fatal_signal() {
+  const int fd = signals.terminal_fd;
+  if (fd < 0) return;
+  signals.terminal_fd = -1;
+  static constexpr char resets[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\r\n";
+  [[maybe_unused]] const ssize_t ignored = ::write(fd, resets, sizeof resets - 1);
+  ::tcsetattr(fd, TCSANOW, &signals.found_modes);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+}
+
+// The signal is blocked while this runs: raised again, it takes its found
+// action once the handler returns, and a fault taken again does the same, so
+// the exit status and a core dump tell the truth.
+void on_fatal_signal(int number) {
+  const int saved_errno = errno;
+  hand_back_after_fatal_signal();
+  for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
+    if (fatal_signals[i] == number) ::sigaction(number, &found_fatal_actions[i], nullptr);
+  }
+  ::raise(number);
+  errno = saved_errno;
+}
+
+// Takes over the fatal signals; one that a parent has set to be ignored stays
+// ignored, as it would without the terminal.
+void catch_fatal_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_fatal_signal;
+  sigfillset(&action.sa_mask);
+  action.sa_flags = 0;
+  for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
+    ::sigaction(fatal_signals[i], nullptr, &found_fatal_actions[i]);
+    if (found_fatal_actions[i].sa_handler == SIG_IGN && (found_fatal_actions[i].sa_flags & SA_SIGINFO) == 0) continue;
+    ::sigaction(fatal_signals[i], &action, nullptr);
+  }
+}
+
+void release_fatal_signals() {
+  for (std::size_t i = 0; i < fatal_signals.size(); ++i)
+    ::sigaction(fatal_signals[i], &found_fatal_actions[i], nullptr);
+}
 
 std::string describe_errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -81,7 +142,7 @@ class tty_terminal final : public terminal {
   void show(const screen& s) override;
   void bell() override { write_all("\a"); }
   key_event wait_key() override;
-  bool break_pending() const override { return break_signalled != 0 || break_key_; }
+  bool break_pending() const override { return signals.break_signalled != 0 || break_key_; }
   void discard_type_ahead() override;
   void finish(bool message_follows) override;
 
@@ -148,7 +209,7 @@ bool tty_terminal::open(std::string& why_not) {
 
   // The signals are taken over before the modes change: one arriving in
   // between would otherwise end the process with the terminal left raw.
-  wake_fd = wake_write_;
+  signals.wake_fd = wake_write_;
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigfillset(&action.sa_mask);
@@ -156,6 +217,9 @@ bool tty_terminal::open(std::string& why_not) {
   for (std::size_t i = 0; i < handled_signals.size(); ++i) {
     ::sigaction(handled_signals[i], &action, &saved_actions_[i]);
   }
+  signals.found_modes = saved_;
+  signals.terminal_fd = fd_;
+  catch_fatal_signals();
 
   set_raw_mode();
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
@@ -192,27 +256,27 @@ terminal_size tty_terminal::query_size() const {
 
 // Acts on the signals that came since the last look.
 void tty_terminal::take_signals() {
-  if (signal_arrived == 0) return;
-  signal_arrived = 0;
+  if (signals.arrived == 0) return;
+  signals.arrived = 0;
   char drain[64];
   while (::read(wake_read_, drain, sizeof drain) > 0) {
   }
-  if (hang_up_signalled != 0) {
+  if (signals.hang_up_signalled != 0) {
     hung_up_ = true;
     output_abandoned_ = true;
   }
-  if (continue_signalled != 0) {
+  if (signals.continue_signalled != 0) {
     // Back from being stopped: the shell may have changed the modes and
     // drawn over the screen.
-    continue_signalled = 0;
+    signals.continue_signalled = 0;
     set_raw_mode();
     // Sent with the repaint: this may run in the middle of a write.
     resume_modes_ = "\x1b[?7l";
     renderer_.invalidate();
     repaint_due_ = true;
   }
-  if (resize_signalled != 0) {
-    resize_signalled = 0;
+  if (signals.resize_signalled != 0) {
+    signals.resize_signalled = 0;
     renderer_.resize(query_size());
     repaint_due_ = true;
   }
@@ -311,8 +375,8 @@ key_event tty_terminal::wait_key() {
       output_abandoned_ = true;
       return {key_event::kind::hang_up, 0};
     }
-    if (break_signalled != 0 || break_key_) {
-      break_signalled = 0;
+    if (signals.break_signalled != 0 || break_key_) {
+      signals.break_signalled = 0;
       break_key_ = false;
       keys_.clear();
       return {key_event::kind::user_break, 0};
@@ -362,7 +426,7 @@ void tty_terminal::write_all(std::string_view data) {
       }
       if ((waits[0].revents & POLLIN) != 0) read_available();
       if (waits[1].revents != 0) take_signals();
-      if (break_signalled != 0 || break_key_ || hung_up_) {
+      if (signals.break_signalled != 0 || break_key_ || hung_up_) {
         output_abandoned_ = true;
         return;
       }
@@ -402,10 +466,12 @@ void tty_terminal::finish(bool message_follows) {
   write_all(out);
   ::tcsetattr(fd_, TCSANOW, &saved_);
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  signals.terminal_fd = -1;
+  release_fatal_signals();
   for (std::size_t i = 0; i < handled_signals.size(); ++i) {
     ::sigaction(handled_signals[i], &saved_actions_[i], nullptr);
   }
-  wake_fd = -1;
+  signals.wake_fd = -1;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cfenv>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "text/cp866.hpp"
@@ -36,22 +37,39 @@ void append_hex4(std::string& out, std::uint16_t v) {
   for (int shift = 12; shift >= 0; shift -= 4) out += digits[(v >> shift) & 0xF];
 }
 
+// A second end while the first is under way (a break during the clean-up,
+// an exception thrown from it) skips the clean-up it would repeat.
+void clean_up(bool message_follows) {
+  if (ending) return;
+  ending = true;
+  if (registered_cleanup != nullptr) registered_cleanup(message_follows);
+  std::fesetenv(FE_DFL_ENV);
+}
+
 [[noreturn]] void finish_run(int exit_code, bool with_message, std::string_view message) {
-  // A second end while the first is under way (a signal during clean-up)
-  // skips the clean-up it would repeat.
-  if (!ending) {
-    ending = true;
-    if (registered_cleanup != nullptr) registered_cleanup(with_message);
-    std::fesetenv(FE_DFL_ENV);
-  }
+  clean_up(with_message);
   ending = false;
   exit_hook(exit_code, message);
   std::abort();  // the hook must not return
 }
 
+std::terminate_handler found_terminate = nullptr;
+
+// An exception that nothing catches (an allocation that failed): the
+// clean-up of every end, then the handler found at the start, which tells
+// what was thrown and aborts.
+[[noreturn]] void on_terminate() {
+  clean_up(false);
+  if (found_terminate != nullptr) found_terminate();
+  std::abort();
+}
+
 }  // namespace
 
-void register_cleanup(cleanup_step step) { registered_cleanup = step; }
+void register_cleanup(cleanup_step step) {
+  registered_cleanup = step;
+  if (std::get_terminate() != on_terminate) found_terminate = std::set_terminate(on_terminate);
+}
 
 void set_process_exit(process_exit hook) { exit_hook = hook != nullptr ? hook : write_and_exit; }
 

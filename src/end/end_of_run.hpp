@@ -21,7 +21,9 @@ struct fault_site {
 [[noreturn]] void end_run(std::uint8_t exit_code);
 
 // The step that writes out held-back console output and hands the terminal
-// and the user-break key back; the console registers it at start-up.
+// and the user-break key back; the console registers it at start-up. From
+// then on an exception that nothing catches takes this step too before the
+// process aborts.
 using cleanup_step = void (*)(bool message_follows);
 void register_cleanup(cleanup_step step);
 

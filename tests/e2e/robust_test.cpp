@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 
 #include "landmarks.hpp"
 #include "pty_session.hpp"
+#include "text/encoding.hpp"
 
 namespace zor::testing {
 namespace {
@@ -384,22 +386,114 @@ TEST(Garbage, TypedKeysOfAnyKindNeverBreakTheRun) {
 
 // ---------------------------------------------------------------------------
 
+struct fatal_case {
+  int number;
+  const char* name;
+};
+
+void PrintTo(const fatal_case& f, std::ostream* os) { *os << f.name; }
+
+// Every signal whose default action ends the process, whether from a fault
+// or sent from outside.
+const fatal_case fatal_signals[] = {
+    {SIGSEGV, "SEGV"},     {SIGBUS, "BUS"},   {SIGFPE, "FPE"},   {SIGILL, "ILL"},   {SIGABRT, "ABRT"},
+    {SIGTRAP, "TRAP"},     {SIGSYS, "SYS"},   {SIGUSR1, "USR1"}, {SIGUSR2, "USR2"}, {SIGALRM, "ALRM"},
+    {SIGVTALRM, "VTALRM"}, {SIGPROF, "PROF"}, {SIGXCPU, "XCPU"}, {SIGXFSZ, "XFSZ"}, {SIGPIPE, "PIPE"},
+};
+
+class FatalSignal : public ::testing::TestWithParam<fatal_case> {
+ protected:
+  void SetUp() override {
+    // No core files from the test, and no sanitizer taking over the fault
+    // signals in a sanitized build: the program's own handling is tested.
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    const char* found = std::getenv("ASAN_OPTIONS");
+    std::string options = found != nullptr ? std::string(found) + ":" : std::string();
+    setenv("ASAN_OPTIONS", (options + "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0").c_str(), 1);
+  }
+};
+
+// Sent at an R1 prompt: the terminal is handed back (its modes byte for
+// byte, colours reset, autowrap and the cursor on, the last screen kept) and
+// the process ends by that very signal.
+TEST_P(FatalSignal, AtAnEntryHandsTheTerminalBackAndEndsTheRunByThatSignal) {
+  pty_session p;
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
+  p.type("la");
+  ASSERT_TRUE(p.wait_for_text(r1_prompt));
+  p.type("12");
+  ASSERT_TRUE(p.wait_for_text("R1(в Омах)= 12"));
+  ASSERT_TRUE(p.settle());
+  const std::size_t before = p.output().size();
+  p.send_signal(GetParam().number);
+  EXPECT_EQ(p.wait_exit(), 128 + GetParam().number);
+  EXPECT_EQ(p.ended_by_signal(), GetParam().number);
+  EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "");
+  const std::string ending = p.output().substr(before);
+  EXPECT_NE(ending.find("\x1b[?7h"), std::string::npos) << "autowrap not back on";
+  EXPECT_NE(ending.find("\x1b[?25h"), std::string::npos) << "cursor not shown";
+  EXPECT_TRUE(p.terminal().cursor_visible());
+  EXPECT_TRUE(p.shows("R1(в Омах)= 12")) << "the last screen is kept";
+  // What the user types next, a long line, wraps as usual and in the
+  // terminal's own colours, on a row of its own below the screen.
+  p.draw_over(std::string(100, 'x'));
+  EXPECT_EQ(p.row(24), std::string(80, 'x'));
+  EXPECT_EQ(p.row(25), std::string(20, 'x') + std::string(60, ' '));
+  const shown_cell typed = p.terminal().cell(24, 0);
+  EXPECT_EQ(typed.fg, default_colour);
+  EXPECT_EQ(typed.bg, default_colour);
+  EXPECT_FALSE(typed.bold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal, ::testing::ValuesIn(fatal_signals),
+                         [](const ::testing::TestParamInfo<fatal_case>& info) { return std::string(info.param.name); });
+
+// The pictures drawn for the control bytes, typed or pasted as UTF-8 (♪ ◘ ←
+// ☺ ♦ ♠ ‼ ⌂ ...), are no keys: at an R1 prompt they neither end, edit, clear
+// nor recall the line, and the number typed around them stands.
+TEST(ControlPictures, TypedAtAnEntryDoNothing) {
+  pty_session p;
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
+  p.type("la");
+  ASSERT_TRUE(p.wait_for_text(r1_prompt));
+  std::string pictures;
+  for (int b = 1; b < 32; ++b) pictures += utf8_glyphs[b].view();
+  pictures += utf8_glyphs[127].view();
+  p.type("10");
+  p.type(pictures);
+  p.type("00");
+  ASSERT_TRUE(p.wait_for_text("R1(в Омах)= 1000"));
+  ASSERT_TRUE(p.settle());
+  EXPECT_FALSE(p.shows(c1_prompt)) << "a picture ended the line";
+  EXPECT_FALSE(p.shows("^C")) << "a picture was taken as the user break";
+  p.type("\r1\r");
+  EXPECT_TRUE(p.wait_for_text(nand_result));
+}
+
+// ---------------------------------------------------------------------------
+
 // The program on a pseudo-terminal of any size, its standard output the
 // terminal or elsewhere: closed, a device that is always full, a pipe nobody
 // reads, or a file (with the standard input from /dev/null too). Its output
 // is read but not looked at.
 enum class output { terminal, closed, full, broken_pipe, file };
 
-int exit_code_with_output(output where, const std::string& entry, const char* file = nullptr, int columns = 80,
-                          int rows = 25) {
+struct run_seen {
+  int exit_code;
+  std::string terminal_output;  // every byte the terminal got
+};
+
+run_seen run_with_output(output where, const std::string& entry, const char* file = nullptr, int columns = 80,
+                         int rows = 25) {
   int pipe_ends[2] = {-1, -1};
-  if (where == output::broken_pipe && pipe(pipe_ends) != 0) return -1;
+  if (where == output::broken_pipe && pipe(pipe_ends) != 0) return {-1, {}};
   int master = -1;
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(columns);
   ws.ws_row = static_cast<unsigned short>(rows);
   const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
-  if (child < 0) return -1;
+  if (child < 0) return {-1, {}};
   if (child == 0) {
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
@@ -451,7 +545,7 @@ int exit_code_with_output(output where, const std::string& entry, const char* fi
   };
   while (seen.empty() && std::chrono::steady_clock::now() < deadline) drain(20);
   const std::string keys = "x\rla" + entry;
-  if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return -1;
+  if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return {-1, seen};
   int status = 0;
   pid_t done = 0;
   while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) drain(10);
@@ -459,8 +553,14 @@ int exit_code_with_output(output where, const std::string& entry, const char* fi
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
   }
+  drain(0);  // the last bytes, written just before the end
   close(master);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), seen};
+}
+
+int exit_code_with_output(output where, const std::string& entry, const char* file = nullptr, int columns = 80,
+                          int rows = 25) {
+  return run_with_output(where, entry, file, columns, rows).exit_code;
 }
 
 TEST(RunTimeError, TheExitCodeSurvivesAStandardOutputThatCannotBeWritten) {
@@ -470,6 +570,16 @@ TEST(RunTimeError, TheExitCodeSurvivesAStandardOutputThatCannotBeWritten) {
     EXPECT_EQ(exit_code_with_output(where, "0\r1\r"), 200) << "output " << w;
     EXPECT_EQ(exit_code_with_output(where, "1e39\r"), 205) << "output " << w;
   }
+}
+
+// Started with its standard output closed (`zor >&-`), the program must not
+// take descriptor 1 for the terminal: the message goes nowhere, not onto the
+// screen.
+TEST(RunTimeError, AClosedStandardOutputKeepsTheMessageOffTheScreen) {
+  const run_seen run = run_with_output(output::closed, "1,5\r");
+  EXPECT_EQ(run.exit_code, 106);
+  EXPECT_NE(run.terminal_output.find("1,5"), std::string::npos) << "the entry was not seen";
+  EXPECT_EQ(run.terminal_output.find("Ошибка"), std::string::npos) << "the message reached the terminal";
 }
 
 // Redirected, the standard output gets the message and nothing else: the

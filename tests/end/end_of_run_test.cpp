@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <csignal>
+#include <cstdio>
+#include <new>
 
 #include "console/console.hpp"
 #include "support/scripted_terminal.hpp"
@@ -56,6 +59,32 @@ TEST(EndOfRun, HandsTheArithmeticBack) {
     end_run(0);
   });
   EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+}
+
+// Runs `body` where no exception may leave, as at the outermost frame of the
+// run: what escapes it ends in std::terminate.
+void with_nothing_caught(void (*body)()) noexcept { body(); }
+
+// An exception that nothing catches still ends the run through the
+// clean-up (here one that leaves a mark), and the process then aborts with
+// the usual word on what was thrown.
+TEST(EndOfRunDeathTest, AnEscapingExceptionTakesTheCleanUpAndAborts) {
+  const auto escape = [] {
+    register_cleanup([](bool message_follows) { std::fprintf(stderr, "clean-up %d;", message_follows ? 1 : 0); });
+    with_nothing_caught([] { throw std::bad_alloc(); });
+  };
+  EXPECT_EXIT(escape(), ::testing::KilledBySignal(SIGABRT), "clean-up 0;terminate called after throwing .*bad_alloc");
+}
+
+TEST(EndOfRunDeathTest, ACleanUpThatThrowsIsNotTakenTwice) {
+  const auto escape = [] {
+    register_cleanup([](bool) {
+      std::fprintf(stderr, "clean-up;");
+      throw std::bad_alloc();
+    });
+    with_nothing_caught([] { end_run(0); });
+  };
+  EXPECT_EXIT(escape(), ::testing::KilledBySignal(SIGABRT), "^clean-up;terminate called");
 }
 
 }  // namespace

@@ -228,7 +228,10 @@ std::optional<int> pty_session::wait_exit(int limit_ms) {
       while (pump(0)) {
       }
       if (WIFEXITED(status)) return WEXITSTATUS(status);
-      if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+      if (WIFSIGNALED(status)) {
+        ended_by_signal_ = WTERMSIG(status);
+        return 128 + WTERMSIG(status);
+      }
       return std::nullopt;
     }
     if (ms_left(deadline) == 0) return std::nullopt;

@@ -41,6 +41,13 @@ int vterm_model::on_bell(void* self) {
   return 1;
 }
 
+int vterm_model::on_property(int property, void* value, void* self) {
+  if (property == VTERM_PROP_CURSORVISIBLE) {
+    static_cast<vterm_model*>(self)->cursor_visible_ = static_cast<VTermValue*>(value)->boolean != 0;
+  }
+  return 1;
+}
+
 vterm_model::vterm_model(int rows, int columns) : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
@@ -49,6 +56,9 @@ vterm_model::vterm_model(int rows, int columns) : vt_(vterm_new(rows, columns)),
     return on_push_line(cols, cells, self);
   };
   callbacks.bell = on_bell;
+  callbacks.settermprop = [](VTermProp property, VTermValue* value, void* self) {
+    return on_property(property, value, self);
+  };
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_reset(screen_, 1);
 }
