@@ -90,6 +90,50 @@ class renderer {
     int column = -1, row = -1;  // -1: unknown
   };
 
+  // The part of the target in sight this frame.
+  struct frame {
+    const screen* target;
+    view_origin view;   // kept within the screen
+    int columns, rows;  // in sight
+    const cell* row(int r) const {
+      return &target->cells[static_cast<std::size_t>(view.row + r)][static_cast<std::size_t>(view.column)];
+    }
+    cell corner() const { return row(rows - 1)[columns - 1]; }
+  };
+  // Where the frame differs from what the terminal shows.
+  struct changes {
+    std::array<int, screen_rows> first_of{};  // each row's first changed column; `columns` for none
+    int first_row = 0;                        // the first row with a change; `rows` for none
+    int changed_rows = 0;
+    bool erased_below = false;  // the screen was erased from the first change on
+  };
+  // The bytes a row's cells from a column on cost, three ways: only the
+  // changed cells; after an erase to the row's end, every cell from its
+  // first change on but the erase's blanks; after an erase below, every cell
+  // but that erase's blanks. Each run of drawn cells adds a move, taken as
+  // four bytes.
+  struct row_cost {
+    std::size_t changed = 0, row_erased = 0, below_erased = 0;
+  };
+
+  // The steps of a render.
+  void clear_terminal(std::string& out);
+  frame frame_of(const screen& target, view_origin view) const;
+  changes find_changes(const frame& f) const;
+  bool erasing_below_pays(const frame& f, const changes& c) const;
+  void erase_below(const frame& f, changes& c, row_state& st, std::string& out);
+  void draw_rows(const frame& f, const changes& c, row_state& st, std::string& out);
+  void place_cursor(const frame& f, row_state& st, std::string& out) const;
+
+  int first_change(const frame& f, int row) const;
+  row_cost reckon_row(const cell* want, const std::uint32_t* shown_row, int columns, int from, int first,
+                      std::uint32_t row_blank, std::uint32_t below_blank) const;
+  int erasable_blank(const cell* want, int columns, int first) const;
+  std::uint32_t* shown_row(const frame& f, int row) { return &shown_[static_cast<std::size_t>(row * f.columns)]; }
+  const std::uint32_t* shown_row(const frame& f, int row) const {
+    return &shown_[static_cast<std::size_t>(row * f.columns)];
+  }
+
   int visible_columns() const;
   int visible_rows() const;
   bool erasable(std::uint8_t attr) const;
