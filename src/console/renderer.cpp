@@ -171,8 +171,8 @@ void renderer::resize(terminal_size size) {
 // An erased cell takes the background and foreground in force but none of
 // the other attributes, and an erase runs to the terminal's right edge.
 bool renderer::erasable(std::uint8_t attr) const {
-  return traits_.erase_in_colour && size_.columns <= screen_columns && !blinks(attr) &&
-         (traits_.bright_colours || foreground_of(attr) < 8);
+  return traits_.erase_in_color && size_.columns <= screen_columns && !blinks(attr) &&
+         (traits_.bright_colors || foreground_of(attr) < 8);
 }
 
 char* renderer::emit_glyph(char* out, row_state& st, std::uint8_t ch) const {
@@ -188,18 +188,18 @@ char* renderer::emit_pen(char* out, row_state& st, std::uint8_t attr) const {
   const int fg = foreground_of(attr);
   const int bg = background_of(attr);
   const bool blink = blinks(attr);
-  const bool bright = traits_.bright_colours;
+  const bool bright = traits_.bright_colors;
 
   // Everything, from the default colours.
   int full[5];
   int full_count = 0;
   if (bright) {
-    full[full_count++] = (fg >= 8 ? 90 : 30) + terminal_colour(fg);
+    full[full_count++] = (fg >= 8 ? 90 : 30) + terminal_color(fg);
   } else {
-    full[full_count++] = 30 + terminal_colour(fg);
+    full[full_count++] = 30 + terminal_color(fg);
     if (fg >= 8) full[full_count++] = 1;
   }
-  full[full_count++] = 40 + terminal_colour(bg);
+  full[full_count++] = 40 + terminal_color(bg);
   if (blink) full[full_count++] = 5;
 
   char best[32];
@@ -213,12 +213,12 @@ char* renderer::emit_pen(char* out, row_state& st, std::uint8_t attr) const {
     int delta[4];
     int count = 0;
     if (bright) {
-      if (fg != old_fg) delta[count++] = (fg >= 8 ? 90 : 30) + terminal_colour(fg);
+      if (fg != old_fg) delta[count++] = (fg >= 8 ? 90 : 30) + terminal_color(fg);
     } else {
-      if ((fg & 7) != (old_fg & 7)) delta[count++] = 30 + terminal_colour(fg);
+      if ((fg & 7) != (old_fg & 7)) delta[count++] = 30 + terminal_color(fg);
       if ((fg >= 8) != (old_fg >= 8)) delta[count++] = fg >= 8 ? 1 : 22;
     }
-    if (bg != background_of(st.p.attr)) delta[count++] = 40 + terminal_colour(bg);
+    if (bg != background_of(st.p.attr)) delta[count++] = 40 + terminal_color(bg);
     if (blink != blinks(st.p.attr)) delta[count++] = blink ? 5 : 25;
     char changes[32];
     char* changes_end = put(changes, "\x1b[");
@@ -296,7 +296,7 @@ char* renderer::emit_row_erased(char* out, row_state& st, int row, const cell* w
   return emit_row(out, st, row, want, shown_row, first);
 }
 
-void renderer::reset_colours(std::string& out) {
+void renderer::reset_colors(std::string& out) {
   out += "\x1b[0m";
   pen_ = {true, true, 0};
 }

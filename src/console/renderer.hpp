@@ -42,16 +42,16 @@ int prompt_row(const screen& s, view_origin v, terminal_size size);
 struct terminal_traits {
   encoding glyphs = encoding::utf8;
   // 16 colours or more: bright foregrounds as SGR 90-97; else as bold.
-  bool bright_colours = true;
+  bool bright_colors = true;
   // Erasing to the end of a row leaves blanks in the colours in force (the
   // terminal's "bce"): runs of blanks at a row's end then cost three bytes.
-  bool erase_in_colour = false;
+  bool erase_in_color = false;
 };
 
 // The terminal's colour number (SGR 30 + n) for a console colour 0-7.
-constexpr int terminal_colour(int console_colour) {
+constexpr int terminal_color(int console_color) {
   constexpr int map[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return map[console_colour & 7];
+  return map[console_color & 7];
 }
 
 class renderer {
@@ -73,7 +73,7 @@ class renderer {
   void render(const screen& target, view_origin view, std::string& out);
 
   // Appends the bytes that reset the colours to the terminal's defaults.
-  void reset_colours(std::string& out);
+  void reset_colors(std::string& out);
   // Appends a cursor move to the terminal's column and row, from 0.
   void move_to(int column, int row, std::string& out);
 

@@ -18,7 +18,7 @@
 
 #include "console/key_decoder.hpp"
 #include "console/renderer.hpp"
-#include "console/terminfo_colours.hpp"
+#include "console/terminfo_colors.hpp"
 #include "text/encoding.hpp"
 
 namespace zor {
@@ -203,9 +203,9 @@ bool tty_terminal::open(std::string& why_not) {
   const encoding glyphs = locale_encoding();
   const char* colorterm = std::getenv("COLORTERM");
   const terminfo_facts facts = look_up_terminfo(fd_);
-  const bool bright = facts.colours >= 16 || (colorterm != nullptr && *colorterm);
+  const bool bright = facts.colors >= 16 || (colorterm != nullptr && *colorterm);
   decoder_ = key_decoder(glyphs);
-  renderer_ = renderer(terminal_traits{glyphs, bright, facts.back_colour_erase}, query_size());
+  renderer_ = renderer(terminal_traits{glyphs, bright, facts.back_color_erase}, query_size());
 
   // The signals are taken over before the modes change: one arriving in
   // between would otherwise end the process with the terminal left raw.
@@ -442,7 +442,7 @@ void tty_terminal::finish(bool message_follows) {
   if (finished_) return;
   finished_ = true;
   std::string out;
-  renderer_.reset_colours(out);
+  renderer_.reset_colors(out);
   out += "\x1b[?7h\x1b[?25h";
   if (have_last_) {
     const terminal_size size = renderer_.size();

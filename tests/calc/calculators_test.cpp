@@ -217,12 +217,12 @@ TEST(Calculators, EveryStepReadsTheStoredValueBack) {
 
 constexpr std::uint8_t blue = 1;
 
-void put(expected_screen& e, int row, std::uint8_t colour, std::string_view text) {
-  e.text(1, row, attr(colour, blue), text);
+void put(expected_screen& e, int row, std::uint8_t color, std::string_view text) {
+  e.text(1, row, attr(color, blue), text);
 }
 
 // A row left blank by a scroll, in the colour in force at that moment.
-void blank(expected_screen& e, int row, std::uint8_t colour) { put(e, row, colour, std::string(screen_columns, ' ')); }
+void blank(expected_screen& e, int row, std::uint8_t color) { put(e, row, color, std::string(screen_columns, ' ')); }
 
 void expect_screen(const calc_run& run, const expected_screen& e) {
   ASSERT_FALSE(run.result.ended.has_value()) << run.result.ended->message;

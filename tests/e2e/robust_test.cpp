@@ -441,8 +441,8 @@ TEST_P(FatalSignal, AtAnEntryHandsTheTerminalBackAndEndsTheRunByThatSignal) {
   EXPECT_EQ(p.row(24), std::string(80, 'x'));
   EXPECT_EQ(p.row(25), std::string(20, 'x') + std::string(60, ' '));
   const shown_cell typed = p.terminal().cell(24, 0);
-  EXPECT_EQ(typed.fg, default_colour);
-  EXPECT_EQ(typed.bg, default_colour);
+  EXPECT_EQ(typed.fg, default_color);
+  EXPECT_EQ(typed.bg, default_color);
   EXPECT_FALSE(typed.bold);
 }
 

@@ -5,7 +5,7 @@
 namespace zor::testing {
 namespace {
 
-int colour_index(const VTermColor& c, bool foreground) {
+int color_index(const VTermColor& c, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
   return -2;  // a direct colour, which nothing here sends
@@ -78,8 +78,8 @@ shown_cell vterm_model::cell(int row, int column) const {
   vterm_screen_get_cell(screen_, VTermPos{row, column}, &c);
   shown_cell out;
   out.glyph = c.chars[0] == 0 ? U' ' : static_cast<char32_t>(c.chars[0]);
-  out.fg = colour_index(c.fg, true);
-  out.bg = colour_index(c.bg, false);
+  out.fg = color_index(c.fg, true);
+  out.bg = color_index(c.bg, false);
   out.bold = c.attrs.bold != 0;
   out.blink = c.attrs.blink != 0;
   return out;
