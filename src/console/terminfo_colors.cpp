@@ -10,7 +10,7 @@ terminfo_facts look_up_terminfo(int fd) {
   if (setupterm(nullptr, fd, &error) != OK) return {};
   terminfo_facts facts;
   facts.colors = tigetnum(const_cast<char*>("colors"));
-  facts.back_color_erase = tigetflag(const_cast<char*>("bce")) > 0;
+  facts.erase_in_color = tigetflag(const_cast<char*>("bce")) > 0;
   del_curterm(cur_term);
   return facts;
 }

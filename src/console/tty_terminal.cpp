@@ -205,7 +205,7 @@ bool tty_terminal::open(std::string& why_not) {
   const terminfo_facts facts = look_up_terminfo(fd_);
   const bool bright = facts.colors >= 16 || (colorterm != nullptr && *colorterm);
   decoder_ = key_decoder(glyphs);
-  renderer_ = renderer(terminal_traits{glyphs, bright, facts.back_color_erase}, query_size());
+  renderer_ = renderer(terminal_traits{glyphs, bright, facts.erase_in_color}, query_size());
 
   // The signals are taken over before the modes change: one arriving in
   // between would otherwise end the process with the terminal left raw.
