@@ -7,15 +7,13 @@
 
 #include "landmarks.hpp"
 #include "pty_session.hpp"
+#include "support/pictures.hpp"
 
 namespace zor::testing {
 namespace {
 
 // Row (from 1) without its trailing blanks.
-std::string row(const pty_session& p, int r) {
-  std::string text = p.row(r);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+std::string row(const pty_session& p, int r) { return without_trailing_blanks(p.row(r)); }
 
 void expect_colors(const pty_session& p, int column, int r, int fg, int bg) {
   const shown_cell c = p.terminal().cell(r - 1, column - 1);

@@ -15,6 +15,7 @@
 #include "landmarks.hpp"
 #include "pty_session.hpp"
 #include "text/cp866.hpp"
+#include "text/encoding.hpp"
 
 namespace zor::testing {
 namespace {
@@ -29,25 +30,11 @@ auto wrong_key_on(const pty_session& p, std::vector<int> rows) {
   };
 }
 
-std::string glyph_utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 // The cell at column, row (from 1) as "glyph fg/bg".
 std::string cell_at(const pty_session& p, int column, int row) {
   const shown_cell c = p.terminal().cell(row - 1, column - 1);
-  return glyph_utf8(c.glyph) + " " + std::to_string(c.fg) + "/" + std::to_string(c.bg) + (c.bold ? " bold" : "");
+  return std::string(encode_utf8(c.glyph).view()) + " " + std::to_string(c.fg) + "/" + std::to_string(c.bg) +
+         (c.bold ? " bold" : "");
 }
 
 std::string colors(int fg, int bg, std::string glyph) {

@@ -2,6 +2,8 @@
 
 #include <vterm.h>
 
+#include "text/encoding.hpp"
+
 namespace zor::testing {
 namespace {
 
@@ -9,24 +11,6 @@ int color_index(const VTermColor& c, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
   return -2;  // a direct colour, which nothing here sends
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
@@ -87,7 +71,7 @@ shown_cell vterm_model::cell(int row, int column) const {
 
 std::string vterm_model::row_text(int row) const {
   std::string out;
-  for (int column = 0; column < columns_; ++column) append_utf8(out, cell(row, column).glyph);
+  for (int column = 0; column < columns_; ++column) out += encode_utf8(cell(row, column).glyph).view();
   return out;
 }
 

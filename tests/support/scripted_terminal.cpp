@@ -1,8 +1,8 @@
 #include "support/scripted_terminal.hpp"
 
-#include "num/arith.hpp"
 #include "end/end_of_run.hpp"
 #include "entry/number_entry.hpp"
+#include "num/arith.hpp"
 
 namespace zor::testing {
 namespace {
