@@ -27,9 +27,10 @@ struct fault_site {
 using cleanup_step = void (*)(bool message_follows);
 void register_cleanup(cleanup_step step);
 
-// The last step of every end: by default writes `message` (already in the
-// locale's encoding; empty for none) to the standard output and exits with
-// `exit_code`. Tests put a hook here that throws instead. It must not return.
+// The last step of every end: writes `message` (already in the locale's
+// encoding; empty for none) to the standard output and exits with
+// `exit_code`. For tests only: a hook in its place, which throws instead; it
+// must not return.
 using process_exit = void (*)(int exit_code, std::string_view message);
 void set_process_exit(process_exit hook);
 
