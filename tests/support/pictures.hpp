@@ -26,7 +26,7 @@ std::string row_bytes(const screen& s, int row);
 // The glyphs of `length` cells from (column, row), as UTF-8.
 std::string cells_text(const screen& s, int column, int row, int length);
 
-// An expected screen, drawn line by line the way a screen list gives it.
+// An expected screen, put together line by line as the screen is drawn.
 class expected_screen {
  public:
   // Every cell blank in `blank_attr`, the cursor at column 1, row 1.
