@@ -147,6 +147,10 @@ class tty_terminal final : public terminal {
   void finish(bool message_follows) override;
 
  private:
+  void learn_terminal();
+  void take_over_signals();
+  void give_back_signals();
+  void clear_for_the_run();
   void set_raw_mode();
   terminal_size query_size() const;
   void take_signals();
@@ -200,15 +204,27 @@ bool tty_terminal::open(std::string& why_not) {
   wake_read_ = wake[0];
   wake_write_ = wake[1];
 
+  learn_terminal();
+  // The signals are taken over before the modes change: one arriving in
+  // between would otherwise end the process with the terminal left raw.
+  take_over_signals();
+  set_raw_mode();
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  clear_for_the_run();
+  return true;
+}
+
+// The encoding, the colours and the size, for the keys and the drawing.
+void tty_terminal::learn_terminal() {
   const encoding glyphs = locale_encoding();
   const char* colorterm = std::getenv("COLORTERM");
   const terminfo_facts facts = look_up_terminfo(fd_);
   const bool bright = facts.colors >= 16 || (colorterm != nullptr && *colorterm);
   decoder_ = key_decoder(glyphs);
   renderer_ = renderer(terminal_traits{glyphs, bright, facts.erase_in_color}, query_size());
+}
 
-  // The signals are taken over before the modes change: one arriving in
-  // between would otherwise end the process with the terminal left raw.
+void tty_terminal::take_over_signals() {
   signals.wake_fd = wake_write_;
   struct sigaction action {};
   action.sa_handler = on_signal;
@@ -220,12 +236,20 @@ bool tty_terminal::open(std::string& why_not) {
   signals.found_modes = saved_;
   signals.terminal_fd = fd_;
   catch_fatal_signals();
+}
 
-  set_raw_mode();
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+void tty_terminal::give_back_signals() {
+  signals.terminal_fd = -1;
+  release_fatal_signals();
+  for (std::size_t i = 0; i < handled_signals.size(); ++i) {
+    ::sigaction(handled_signals[i], &saved_actions_[i], nullptr);
+  }
+  signals.wake_fd = -1;
+}
 
-  // What the terminal showed stays in its scrollback: line feeds from the
-  // bottom row push it up and out, then drawing starts at the top-left.
+// What the terminal showed stays in its scrollback: line feeds from the
+// bottom row push it up and out, then drawing starts at the top-left.
+void tty_terminal::clear_for_the_run() {
   const terminal_size size = renderer_.size();
   std::string out = "\x1b[0m";
   renderer_.move_to(0, size.rows - 1, out);
@@ -233,7 +257,6 @@ bool tty_terminal::open(std::string& why_not) {
   out += "\x1b[H\x1b[?7l";
   write_all(out);
   renderer_.assume_blank();
-  return true;
 }
 
 void tty_terminal::set_raw_mode() {
@@ -466,12 +489,7 @@ void tty_terminal::finish(bool message_follows) {
   write_all(out);
   ::tcsetattr(fd_, TCSANOW, &saved_);
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-  signals.terminal_fd = -1;
-  release_fatal_signals();
-  for (std::size_t i = 0; i < handled_signals.size(); ++i) {
-    ::sigaction(handled_signals[i], &saved_actions_[i], nullptr);
-  }
-  signals.wake_fd = -1;
+  give_back_signals();
 }
 
 }  // namespace
