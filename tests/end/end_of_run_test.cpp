@@ -1,5 +1,8 @@
 #include "end/end_of_run.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -8,6 +11,7 @@
 #include <new>
 
 #include "console/console.hpp"
+#include "end/standard_descriptors.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace zor {
@@ -85,6 +89,24 @@ TEST(EndOfRunDeathTest, ACleanUpThatThrowsIsNotTakenTwice) {
     with_nothing_caught([] { end_run(0); });
   };
   EXPECT_EXIT(escape(), ::testing::KilledBySignal(SIGABRT), "^clean-up;terminate called");
+}
+
+// Each closed standard descriptor gets /dev/null, the open ones are left as
+// they are, and the next descriptor opened is none of the three.
+TEST(StandardDescriptorsDeathTest, ClosedOnesAreFilledBeforeAnythingIsOpened) {
+  const auto fill = [] {
+    const int kept = ::dup(STDOUT_FILENO);
+    ::close(STDIN_FILENO);
+    ::close(STDERR_FILENO);
+    fill_closed_standard_descriptors();
+    const int next = ::open("/dev/null", O_RDONLY);
+    char byte = 0;
+    const bool input_is_null = ::read(STDIN_FILENO, &byte, 1) == 0;
+    const bool error_takes_writes = ::write(STDERR_FILENO, "x", 1) == 1;
+    const bool output_kept = ::fcntl(STDOUT_FILENO, F_GETFD) >= 0 && kept > STDERR_FILENO;
+    std::_Exit(next > STDERR_FILENO && input_is_null && error_takes_writes && output_kept ? 0 : 1);
+  };
+  EXPECT_EXIT(fill(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
