@@ -408,9 +408,11 @@ class FatalSignal : public ::testing::TestWithParam<fatal_case> {
     // signals in a sanitized build: the program's own handling is tested.
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
+    const char* const leave_alone = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0";
     const char* found = std::getenv("ASAN_OPTIONS");
-    std::string options = found != nullptr ? std::string(found) + ":" : std::string();
-    setenv("ASAN_OPTIONS", (options + "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0").c_str(), 1);
+    if (found != nullptr && std::string_view(found).find(leave_alone) != std::string_view::npos) return;
+    const std::string options = found != nullptr ? std::string(found) + ":" : std::string();
+    setenv("ASAN_OPTIONS", (options + leave_alone).c_str(), 1);
   }
 };
 
