@@ -28,6 +28,14 @@ namespace {
 // after its first bytes, before a lone ESC counts as the Esc key.
 constexpr int sequence_wait_ms = 15;
 
+// The signals that the run acts on.
+constexpr std::array<int, 6> handled_signals = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGWINCH, SIGCONT};
+
+// The signals whose default action ends the process, from a fault or from
+// outside. The terminal is handed back before they take that action.
+constexpr std::array<int, 15> fatal_signals = {SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT, SIGTRAP, SIGSYS, SIGUSR1,
+                                               SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE};
+
 // What the signal handlers share with the terminal, in one place: only what
 // async-signal-safe code can use.
 struct signal_state {
@@ -46,6 +54,9 @@ struct signal_state {
   // as found: what a fatal signal needs to hand it back.
   volatile std::sig_atomic_t terminal_fd = -1;
   termios found_modes{};
+  // The fatal signals' actions as found at the start (the defaults, or a
+  // sanitizer's), taken again before such a signal is raised again.
+  std::array<struct sigaction, fatal_signals.size()> found_fatal_actions{};
 };
 signal_state signals;
 
@@ -77,15 +88,6 @@ void on_signal(int number) {
   errno = saved_errno;
 }
 
-constexpr std::array<int, 6> handled_signals = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGWINCH, SIGCONT};
-
-// The signals whose default action ends the process, from a fault or from
-// outside. The terminal is handed back before they take that action.
-constexpr std::array<int, 15> fatal_signals = {SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT, SIGTRAP, SIGSYS, SIGUSR1,
-                                               SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE};
-// Their actions as found at the start (the defaults, or a sanitizer's).
-std::array<struct sigaction, fatal_signals.size()> found_fatal_actions{};
-
 // Restores the modes and sends the resets of colours, autowrap and cursor,
 // then a line break from the bottom row of the screen so that the shell's
 // prompt comes below it. Async-signal-safe.
@@ -106,7 +108,7 @@ void on_fatal_signal(int number) {
   const int saved_errno = errno;
   hand_back_after_fatal_signal();
   for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
-    if (fatal_signals[i] == number) ::sigaction(number, &found_fatal_actions[i], nullptr);
+    if (fatal_signals[i] == number) ::sigaction(number, &signals.found_fatal_actions[i], nullptr);
   }
   ::raise(number);
   errno = saved_errno;
@@ -120,15 +122,17 @@ void catch_fatal_signals() {
   sigfillset(&action.sa_mask);
   action.sa_flags = 0;
   for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
-    ::sigaction(fatal_signals[i], nullptr, &found_fatal_actions[i]);
-    if (found_fatal_actions[i].sa_handler == SIG_IGN && (found_fatal_actions[i].sa_flags & SA_SIGINFO) == 0) continue;
-    ::sigaction(fatal_signals[i], &action, nullptr);
+    struct sigaction& found = signals.found_fatal_actions[i];
+    ::sigaction(fatal_signals[i], nullptr, &found);
+    const bool ignored = (found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN;
+    if (!ignored) ::sigaction(fatal_signals[i], &action, nullptr);
   }
 }
 
 void release_fatal_signals() {
-  for (std::size_t i = 0; i < fatal_signals.size(); ++i)
-    ::sigaction(fatal_signals[i], &found_fatal_actions[i], nullptr);
+  for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
+    ::sigaction(fatal_signals[i], &signals.found_fatal_actions[i], nullptr);
+  }
 }
 
 std::string describe_errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
