@@ -451,6 +451,19 @@ TEST_P(FatalSignal, AtAnEntryHandsTheTerminalBackAndEndsTheRunByThatSignal) {
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal, ::testing::ValuesIn(fatal_signals),
                          [](const ::testing::TestParamInfo<fatal_case>& info) { return std::string(info.param.name); });
 
+// A signal the parent had set to be ignored (as `nohup` does for hang-ups)
+// stays ignored: the run goes on.
+TEST(FatalSignal, IgnoredByTheParentStaysIgnored) {
+  ::signal(SIGUSR1, SIG_IGN);
+  pty_session p;  // started with SIGUSR1 ignored, as its parent has it
+  ::signal(SIGUSR1, SIG_DFL);
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
+  p.send_signal(SIGUSR1);
+  EXPECT_FALSE(p.wait_exit(200).has_value()) << "the run ended";
+  p.type("l");
+  EXPECT_TRUE(p.wait_for_text(gate_text));
+}
+
 // The pictures drawn for the control bytes, typed or pasted as UTF-8 (♪ ◘ ←
 // ☺ ♦ ♠ ‼ ⌂ ...), are no keys: at an R1 prompt they neither end, edit, clear
 // nor recall the line, and the number typed around them stands.
