@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -36,6 +38,15 @@ constexpr std::array<int, 6> handled_signals = {SIGINT, SIGTERM, SIGQUIT, SIGHUP
 constexpr std::array<int, 15> fatal_signals = {SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT, SIGTRAP, SIGSYS, SIGUSR1,
                                                SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE};
 
+// Resets of colours, autowrap and cursor, and the cursor moved to where the
+// shell's prompt goes, as the normal end leaves them.
+struct fatal_ending {
+  std::array<char, 64> bytes{};
+  std::size_t size = 0;
+};
+
+constexpr std::string_view modes_back = "\x1b[?7h\x1b[?25h";  // autowrap and the cursor on
+
 // What the signal handlers share with the terminal, in one place: only what
 // async-signal-safe code can use.
 struct signal_state {
@@ -57,6 +68,10 @@ struct signal_state {
   // The fatal signals' actions as found at the start (the defaults, or a
   // sanitizer's), taken again before such a signal is raised again.
   std::array<struct sigaction, fatal_signals.size()> found_fatal_actions{};
+  // The bytes a fatal signal sends, made after each frame: two, so that the
+  // one in use is always whole while the other is made.
+  std::array<fatal_ending, 2> endings{};
+  volatile std::sig_atomic_t ending_in_use = 0;
 };
 signal_state signals;
 
@@ -88,15 +103,14 @@ void on_signal(int number) {
   errno = saved_errno;
 }
 
-// Restores the modes and sends the resets of colours, autowrap and cursor,
-// then a line break from the bottom row of the screen so that the shell's
-// prompt comes below it. Async-signal-safe.
+// Sends the ending made after the last frame and restores the modes.
+// Async-signal-safe.
 void hand_back_after_fatal_signal() {
   const int fd = signals.terminal_fd;
   if (fd < 0) return;
   signals.terminal_fd = -1;
-  static constexpr char resets[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\r\n";
-  [[maybe_unused]] const ssize_t ignored = ::write(fd, resets, sizeof resets - 1);
+  const fatal_ending& ending = signals.endings[static_cast<std::size_t>(signals.ending_in_use)];
+  [[maybe_unused]] const ssize_t ignored = ::write(fd, ending.bytes.data(), ending.size);
   ::tcsetattr(fd, TCSANOW, &signals.found_modes);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 }
@@ -155,6 +169,7 @@ class tty_terminal final : public terminal {
   void take_over_signals();
   void give_back_signals();
   void clear_for_the_run();
+  void prepare_fatal_ending(const screen& s);
   void set_raw_mode();
   terminal_size query_size() const;
   void take_signals();
@@ -238,6 +253,11 @@ void tty_terminal::take_over_signals() {
     ::sigaction(handled_signals[i], &action, &saved_actions_[i]);
   }
   signals.found_modes = saved_;
+  // Before the first frame: the resets alone.
+  const std::string_view resets = "\x1b[0m\x1b[?7h\x1b[?25h";
+  std::copy(resets.begin(), resets.end(), signals.endings[0].bytes.begin());
+  signals.endings[0].size = resets.size();
+  signals.ending_in_use = 0;
   signals.terminal_fd = fd_;
   catch_fatal_signals();
 }
@@ -321,6 +341,23 @@ void tty_terminal::paint(const screen* s) {
     renderer_.render(*s, view_, out_);
   }
   write_all(out_);
+  if (s != nullptr) prepare_fatal_ending(*s);
+}
+
+// What a fatal signal would send after this frame: the resets, then the
+// cursor where the normal end puts the shell's prompt.
+void tty_terminal::prepare_fatal_ending(const screen& s) {
+  const terminal_size size = renderer_.size();
+  const int target = prompt_row(s, view_, size);
+  const int row = std::min(target, size.rows - 1) + 1;
+  fatal_ending& next = signals.endings[static_cast<std::size_t>(1 - signals.ending_in_use)];
+  const int n =
+      std::snprintf(next.bytes.data(), next.bytes.size(), "\x1b[0m%.*s\x1b[%d;1H%s",
+                    static_cast<int>(modes_back.size()), modes_back.data(), row, target >= size.rows ? "\r\n" : "");
+  next.size = n > 0 ? std::min(static_cast<std::size_t>(n), next.bytes.size() - 1) : 0;
+  // Made whole before the handler may take it.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  signals.ending_in_use = 1 - signals.ending_in_use;
 }
 
 void tty_terminal::show(const screen& s) {
@@ -470,7 +507,7 @@ void tty_terminal::finish(bool message_follows) {
   finished_ = true;
   std::string out;
   renderer_.reset_colors(out);
-  out += "\x1b[?7h\x1b[?25h";
+  out += modes_back;
   if (have_last_) {
     const terminal_size size = renderer_.size();
     if (message_follows) {

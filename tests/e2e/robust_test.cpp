@@ -428,6 +428,7 @@ TEST_P(FatalSignal, AtAnEntryHandsTheTerminalBackAndEndsTheRunByThatSignal) {
   ASSERT_TRUE(p.wait_for_text("R1(в Омах)= 12"));
   ASSERT_TRUE(p.settle());
   const std::size_t before = p.output().size();
+  const int entry_row = p.terminal().cursor_row() + 1;  // from 1; nothing is drawn below it yet
   p.send_signal(GetParam().number);
   EXPECT_EQ(p.wait_exit(), 128 + GetParam().number);
   EXPECT_EQ(p.ended_by_signal(), GetParam().number);
@@ -437,12 +438,15 @@ TEST_P(FatalSignal, AtAnEntryHandsTheTerminalBackAndEndsTheRunByThatSignal) {
   EXPECT_NE(ending.find("\x1b[?25h"), std::string::npos) << "cursor not shown";
   EXPECT_TRUE(p.terminal().cursor_visible());
   EXPECT_TRUE(p.shows("R1(в Омах)= 12")) << "the last screen is kept";
-  // What the user types next, a long line, wraps as usual and in the
-  // terminal's own colours, on a row of its own below the screen.
+  // The shell's prompt goes below the last row drawn, as after a normal
+  // end; a long line typed there wraps as usual, in the terminal's own
+  // colours.
+  EXPECT_EQ(p.terminal().cursor_row() + 1, entry_row + 1);
+  EXPECT_EQ(p.terminal().cursor_column(), 0);
   p.draw_over(std::string(100, 'x'));
-  EXPECT_EQ(p.row(24), std::string(80, 'x'));
-  EXPECT_EQ(p.row(25), std::string(20, 'x') + std::string(60, ' '));
-  const shown_cell typed = p.terminal().cell(24, 0);
+  EXPECT_EQ(p.row(entry_row + 1), std::string(80, 'x'));
+  EXPECT_EQ(p.row(entry_row + 2), std::string(20, 'x') + std::string(60, ' '));
+  const shown_cell typed = p.terminal().cell(entry_row, 0);
   EXPECT_EQ(typed.fg, default_color);
   EXPECT_EQ(typed.bg, default_color);
   EXPECT_FALSE(typed.bold);
@@ -450,6 +454,25 @@ TEST_P(FatalSignal, AtAnEntryHandsTheTerminalBackAndEndsTheRunByThatSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal, ::testing::ValuesIn(fatal_signals),
                          [](const ::testing::TestParamInfo<fatal_case>& info) { return std::string(info.param.name); });
+
+// An entry typed on the screen's last row (empty lines before it have
+// scrolled the NE555 screen): the prompt goes on a new row below it, the
+// screen scrolled up by one, as after a normal end.
+TEST(FatalSignal, AfterAFullScreenThePromptComesOnARowBelowIt) {
+  pty_session p;
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
+  p.type("n" + std::string(10, '\r') + "12");
+  ASSERT_TRUE(p.wait_until([&] { return p.row(25).starts_with("12 "); }));
+  ASSERT_TRUE(p.settle());
+  const std::string last_row = p.row(25);
+  const int scrolled = p.terminal().scrolled_off();
+  p.send_signal(SIGUSR1);
+  EXPECT_EQ(p.wait_exit(), 128 + SIGUSR1);
+  EXPECT_EQ(p.terminal().scrolled_off(), scrolled + 1);
+  EXPECT_EQ(p.row(24), last_row);
+  EXPECT_EQ(p.terminal().cursor_row(), 24);
+  EXPECT_EQ(p.terminal().cursor_column(), 0);
+}
 
 // A signal the parent had set to be ignored (as `nohup` does for hang-ups)
 // stays ignored: the run goes on.
