@@ -474,6 +474,54 @@ TEST(FatalSignal, AfterAFullScreenThePromptComesOnARowBelowIt) {
   EXPECT_EQ(p.terminal().cursor_column(), 0);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+constexpr bool address_sanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
+// The program's address space so far, in KiB; -1 if unknown.
+long address_space_kib(pid_t pid) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (f == nullptr) return -1;
+  long kib = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::sscanf(line, "VmSize: %ld kB", &kib) == 1) break;
+  }
+  std::fclose(f);
+  return kib;
+}
+
+// Memory runs out under a flood of typed-ahead keys: the exception that
+// nothing catches ends the run through the clean-up (the terminal handed
+// back), then the usual word on standard error and an abort.
+TEST(Exhaustion, AnAllocationThatFailsHandsTheTerminalBackAndAborts) {
+  if (address_sanitizer) GTEST_SKIP() << "the sanitizer's reserved address space leaves no room for a limit";
+  pty_session p;
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
+  p.type("la");
+  ASSERT_TRUE(p.wait_for_text(r1_prompt));
+  ASSERT_TRUE(p.settle());
+  const long kib = address_space_kib(p.pid());
+  ASSERT_GT(kib, 0);
+  const rlimit tight{static_cast<rlim_t>(kib + 512) * 1024, static_cast<rlim_t>(kib + 512) * 1024};
+  ASSERT_EQ(prlimit(p.pid(), RLIMIT_AS, &tight, nullptr), 0);
+  p.type(std::string(16 << 20, '1'));
+  EXPECT_EQ(p.wait_exit(10000), 128 + SIGABRT);
+  EXPECT_EQ(p.ended_by_signal(), SIGABRT);
+  EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "");
+  // The word on what was thrown comes after the terminal is handed back,
+  // so it stands on rows of its own below the screen, not inside it.
+  const std::string& out = p.output();
+  const std::size_t handed_back = out.rfind("\x1b[?7h");
+  ASSERT_NE(handed_back, std::string::npos) << "autowrap not back on";
+  EXPECT_GT(handed_back, out.rfind("\x1b[?7l"));
+  EXPECT_NE(out.find("bad_alloc", handed_back), std::string::npos) << "no word on what was thrown after the end";
+}
+
 // A signal the parent had set to be ignored (as `nohup` does for hang-ups)
 // stays ignored: the run goes on.
 TEST(FatalSignal, IgnoredByTheParentStaysIgnored) {

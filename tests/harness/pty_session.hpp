@@ -85,6 +85,8 @@ class pty_session {
   // `digest`: feed the model too; otherwise the bytes wait for a later pump.
   bool pump(int timeout_ms, bool digest = true);
   bool read_output(int timeout_ms);
+  // Takes the program's exit status if it has ended; true then.
+  bool reap();
 
   vterm_model vt_;
   termios before_{};
@@ -92,6 +94,7 @@ class pty_session {
   pid_t child_ = -1;
   bool exited_ = false;
   int ended_by_signal_ = 0;
+  std::optional<int> exit_result_;
   bool reading_ = true;
   std::string output_;
   std::size_t digested_ = 0;  // how much of the output the model has taken
