@@ -1,6 +1,7 @@
 // The built program under terminal faults: hang-ups, signals at every kind
-// of wait, resize storms, tiny and huge windows, pasted keys, and a standard
-// output that cannot be written.
+// of wait, signals that end the process, memory run out, resize storms, tiny
+// and huge windows, pasted keys and pictures of control keys, and a standard
+// output that cannot be written or is closed.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
