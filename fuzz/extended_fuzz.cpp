@@ -24,19 +24,14 @@
 #include "num/real6.hpp"
 #include "reference/x87_paths.hpp"
 #include "support/calculation_run.hpp"
+#include "support/extended_hex.hpp"
 #include "support/scripted_terminal.hpp"
 #include "support/x87.hpp"
 
 namespace {
 
 using namespace zor;
-
-std::string hex(extended x) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04X:%016llX", x.sign_and_exponent(),
-                static_cast<unsigned long long>(x.significand()));
-  return buf;
-}
+using zor::testing::hex;
 
 [[noreturn]] void fail(const char* what, const std::string& detail) {
   std::fprintf(stderr, "property broken: %s\n  %s\n", what, detail.c_str());

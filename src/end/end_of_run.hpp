@@ -21,13 +21,16 @@ struct fault_site {
 [[noreturn]] void end_run(std::uint8_t exit_code);
 
 // The step that writes out held-back console output and hands the terminal
-// and the user-break key back; the console registers it at start-up.
+// and the user-break key back; the console registers it at start-up. From
+// then on an exception that nothing catches takes this step too before the
+// process aborts.
 using cleanup_step = void (*)(bool message_follows);
 void register_cleanup(cleanup_step step);
 
-// The last step of every end: by default writes `message` (already in the
-// locale's encoding; empty for none) to the standard output and exits with
-// `exit_code`. Tests put a hook here that throws instead. It must not return.
+// The last step of every end: writes `message` (already in the locale's
+// encoding; empty for none) to the standard output and exits with
+// `exit_code`. For tests only: a hook in its place, which throws instead; it
+// must not return.
 using process_exit = void (*)(int exit_code, std::string_view message);
 void set_process_exit(process_exit hook);
 

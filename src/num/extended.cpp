@@ -126,7 +126,7 @@ extended round_and_pack(bool negative, int e, std::uint64_t m, std::uint64_t res
   // the smallest normal and rounded there. The result is tiny, for the
   // underflow flag, only when rounding at full precision would not have
   // lifted it to the smallest normal.
-  const bool full_precision_carries = m == ~std::uint64_t{0} && (rest > top_bit || (rest == top_bit));
+  const bool full_precision_carries = m == ~std::uint64_t{0} && rest >= top_bit;
   const bool tiny = !(field == 0 && full_precision_carries);
   const int shift = 1 - field;
   std::uint64_t kept, cut;  // cut: the shifted-out bits, half at its top
@@ -278,7 +278,7 @@ extended add(extended a, extended b, fp_flags& raised) {
   u128 r;
   if (a.negative() == b.negative()) {
     r.lo = small.lo;
-    r.hi = x.m + small.hi + 0;
+    r.hi = x.m + small.hi;
     const bool carry = r.hi < x.m;
     if (carry) {
       sticky = sticky || (r.lo & 1) != 0;

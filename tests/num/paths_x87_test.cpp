@@ -16,6 +16,7 @@
 #include "num/real6.hpp"
 #include "operand_classes.hpp"
 #include "reference/x87_paths.hpp"
+#include "support/extended_hex.hpp"
 #include "support/scripted_terminal.hpp"
 #include "support/x87.hpp"
 #include "token_classes.hpp"
@@ -23,15 +24,10 @@
 namespace zor {
 namespace {
 
+using testing::hex;
+
 using x87::from_x87;
 using x87::to_x87;
-
-std::string hex(extended x) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04X:%016llX", x.sign_and_exponent(),
-                static_cast<unsigned long long>(x.significand()));
-  return buf;
-}
 
 TEST(PathsAgainstX87, PowersOfTenAreTheNearestExtendedValues) {
   const long double literals[13] = {0,      0,      0,      1e8L,    1e16L,   1e32L,  1e64L,
@@ -39,6 +35,8 @@ TEST(PathsAgainstX87, PowersOfTenAreTheNearestExtendedValues) {
   for (int i = 3; i <= 12; ++i) {
     EXPECT_TRUE(binary_powers_of_ten[i].same_bits(from_x87(literals[i]))) << "10^" << (1 << i);
   }
+  const long double small[8] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L};
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(small_powers_of_ten[i].same_bits(from_x87(small[i]))) << "10^" << i;
 }
 
 TEST(PathsAgainstX87, ScalingByPowersOfTen) {

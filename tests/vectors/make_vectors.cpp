@@ -9,29 +9,14 @@
 
 #include "operand_classes.hpp"
 #include "reference/x87_paths.hpp"
+#include "support/extended_hex.hpp"
 #include "support/x87.hpp"
 #include "token_classes.hpp"
 
 namespace {
 
 using namespace zor;
-
-std::string hex(extended x) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04X:%016llX", x.sign_and_exponent(),
-                static_cast<unsigned long long>(x.significand()));
-  return buf;
-}
-
-std::string hex(const Real6& r) {
-  std::string s;
-  char buf[4];
-  for (auto b : r.bytes) {
-    std::snprintf(buf, sizeof buf, "%02X", b);
-    s += buf;
-  }
-  return s;
-}
+using testing::hex;
 
 // Words with no blank and no quote, so that a line reads back plainly.
 bool plain(const std::string& t) {

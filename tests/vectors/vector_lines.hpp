@@ -12,8 +12,11 @@
 #include "embedded_vectors.hpp"
 #include "num/extended.hpp"
 #include "num/real6.hpp"
+#include "support/extended_hex.hpp"
 
 namespace zor::vectors {
+
+using testing::hex;
 
 // A vector line cut into its fields: blanks separate them, a quoted field
 // keeps its blanks.
@@ -44,23 +47,6 @@ inline std::uint64_t hex_number(std::string_view s) {
 
 inline extended value(std::string_view s) {
   return extended::from_bits(static_cast<std::uint16_t>(hex_number(s.substr(0, 4))), hex_number(s.substr(5)));
-}
-
-inline std::string hex(extended x) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04X:%016llX", x.sign_and_exponent(),
-                static_cast<unsigned long long>(x.significand()));
-  return buf;
-}
-
-inline std::string hex(const Real6& r) {
-  std::string s;
-  char buf[4];
-  for (auto b : r.bytes) {
-    std::snprintf(buf, sizeof buf, "%02X", b);
-    s += buf;
-  }
-  return s;
 }
 
 inline std::string flags_hex(fp_flags f) {
