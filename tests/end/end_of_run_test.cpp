@@ -75,6 +75,8 @@ TEST(EndOfRun, LeavesTheProcessorsArithmeticAlone) {
   EXPECT_TRUE(third.same_bits(extended::from_bits(0x3FFD, 0xAAAAAAAAAAAAAAAB)));  // 1/3 to nearest
 }
 
+// Death tests fork the test program; WebAssembly has no processes to fork.
+#if GTEST_HAS_DEATH_TEST
 // Runs `body` where no exception may leave, as at the outermost frame of the
 // run: what escapes it ends in std::terminate.
 void with_nothing_caught(void (*body)()) noexcept { body(); }
@@ -118,6 +120,7 @@ TEST(StandardDescriptorsDeathTest, ClosedOnesAreFilledBeforeAnythingIsOpened) {
   };
   EXPECT_EXIT(fill(), ::testing::ExitedWithCode(0), "");
 }
+#endif  // GTEST_HAS_DEATH_TEST
 
 }  // namespace
 }  // namespace zor
