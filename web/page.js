@@ -41,6 +41,8 @@
     cursorBlink: true,
     drawBoldTextInBrightColors: false,
     minimumContrastRatio: 1,
+    // Decorations, for the blinking cells.
+    allowProposedApi: true,
   });
 
   const zor = { terminal: term, ended: null };
