@@ -1,7 +1,5 @@
 #include "console/console.hpp"
 
-#include <csignal>
-
 #include "end/end_of_run.hpp"
 
 namespace zor {
@@ -18,7 +16,6 @@ window_rect the_window;
 std::uint8_t attribute = 0x07;
 std::uint8_t pending_scan_code = 0;
 bool scan_code_pending = false;
-volatile std::sig_atomic_t break_requested = 0;
 
 cell& cell_at(int column, int row) { return the_screen.cells[row - 1][column - 1]; }
 
@@ -79,7 +76,6 @@ void put_bytes(std::string_view text) {
 
 // The user break: type-ahead dropped, "^C" and a line break, exit code 255.
 [[noreturn]] void take_user_break() {
-  break_requested = 0;
   scan_code_pending = false;
   the_terminal->discard_type_ahead();
   put_bytes("^C\r\n");
@@ -87,7 +83,7 @@ void put_bytes(std::string_view text) {
 }
 
 void notice_user_break() {
-  if (break_requested != 0) take_user_break();
+  if (the_terminal->break_pending()) take_user_break();
 }
 
 void show_and_restore(bool message_follows) {
@@ -105,7 +101,6 @@ void start_console(terminal& t) {
   attribute = cell_at(the_screen.cursor_column, the_screen.cursor_row).attr & 0x7F;
   pending_scan_code = 0;
   scan_code_pending = false;
-  break_requested = 0;
   register_cleanup(show_and_restore);
 }
 
@@ -171,8 +166,6 @@ std::uint8_t read_key() {
     }
   }
 }
-
-void request_user_break() { break_requested = 1; }
 
 const screen& console_screen() { return the_screen; }
 

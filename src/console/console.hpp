@@ -31,9 +31,6 @@ void write_line(std::string_view text = {});
 // and, at the next call, its scan code.
 std::uint8_t read_key();
 
-// Sets the user-break flag; safe to call from a signal handler.
-void request_user_break();
-
 // What the console shows now.
 const screen& console_screen();
 std::uint8_t current_attribute();

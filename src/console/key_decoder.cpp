@@ -309,7 +309,9 @@ void key_decoder::feed(std::string_view bytes, std::vector<key_event>& out) {
           const char32_t c = utf8_value_;
           const bool well_formed = c >= least[utf8_length_] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
           const int code = well_formed ? cp866::from_unicode(c) : -1;
-          if (code >= 0) out.push_back(character(static_cast<std::uint8_t>(code)));
+          // The pictures drawn for the control bytes (such as ♪ for 13) are
+          // glyphs, not keys: control keys come from the control bytes.
+          if (code >= 0x20 && code != 0x7F) out.push_back(character(static_cast<std::uint8_t>(code)));
         }
         break;
     }

@@ -27,6 +27,11 @@ class terminal {
   virtual void bell() = 0;
   // Blocks until the next key, a user break or a hang-up, using no CPU.
   virtual key_event wait_key() = 0;
+  // Whether a user break has come (from a signal, or a break key met while a
+  // write waited) that `wait_key` has not yet returned. Safe to ask at any
+  // time; the console asks after every write and key. A terminal whose breaks
+  // come only as keys keeps the default.
+  virtual bool break_pending() const { return false; }
   // Drops the keys typed ahead and not yet read.
   virtual void discard_type_ahead() = 0;
   // Hands the terminal back to the user at the end of the run: modes,

@@ -16,7 +16,6 @@
 #include <deque>
 #include <vector>
 
-#include "console/console.hpp"
 #include "console/key_decoder.hpp"
 #include "console/renderer.hpp"
 #include "console/terminfo_colours.hpp"
@@ -48,7 +47,6 @@ void on_signal(int number) {
     case SIGTERM:
     case SIGQUIT:  // Ctrl-\ is a key in raw mode; this only comes from outside
       break_signalled = 1;
-      request_user_break();
       break;
     case SIGHUP:
       hang_up_signalled = 1;
@@ -83,6 +81,7 @@ class tty_terminal final : public terminal {
   void show(const screen& s) override;
   void bell() override { write_all("\a"); }
   key_event wait_key() override;
+  bool break_pending() const override { return break_signalled != 0 || break_key_; }
   void discard_type_ahead() override;
   void finish(bool message_follows) override;
 
@@ -364,7 +363,6 @@ void tty_terminal::write_all(std::string_view data) {
       if ((waits[0].revents & POLLIN) != 0) read_available();
       if (waits[1].revents != 0) take_signals();
       if (break_signalled != 0 || break_key_ || hung_up_) {
-        if (break_key_) request_user_break();
         output_abandoned_ = true;
         return;
       }

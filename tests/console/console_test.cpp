@@ -193,9 +193,9 @@ TEST(Console, UserBreakDuringAKeyWait) {
 TEST(Console, UserBreakNoticedAtTheEndOfAWriteOrRead) {
   scripted_terminal t;
   t.type("zz");
-  const outcome o = run_scripted(t, [] {
+  const outcome o = run_scripted(t, [&t] {
     move_cursor(1, 25);
-    request_user_break();
+    t.raise_user_break();
     write_line("last");  // written whole, then the break
     ADD_FAILURE() << "the run went on";
   });
@@ -208,9 +208,9 @@ TEST(Console, UserBreakNoticedAtTheEndOfAWriteOrRead) {
 
   scripted_terminal u;
   u.press_scan_code(59);
-  const outcome p = run_scripted(u, [] {
+  const outcome p = run_scripted(u, [&u] {
     EXPECT_EQ(read_key(), 0);
-    request_user_break();
+    u.raise_user_break();
     read_key();  // the pending scan code is not returned
     ADD_FAILURE() << "the run went on";
   });

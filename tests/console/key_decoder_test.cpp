@@ -82,10 +82,15 @@ TEST(KeyDecoder, CharactersAndControlKeys) {
   for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.events) << c.name;
 }
 
-TEST(KeyDecoder, EveryGlyphTypedAsUtf8GivesItsByte) {
+// The pictures of the control bytes 1-31 and 127 are dropped, typed or
+// pasted: "1000♪" must not end a line, "←" must not clear one.
+TEST(KeyDecoder, EveryGlyphTypedAsUtf8GivesItsByteButControlPicturesNothing) {
   for (int b = 1; b < 256; ++b) {
-    EXPECT_EQ(decode(utf8_glyphs[b].view()), "c" + std::to_string(b)) << "byte " << b;
+    const bool control = b < 32 || b == 127;
+    EXPECT_EQ(decode(utf8_glyphs[b].view()), control ? "" : "c" + std::to_string(b)) << "byte " << b;
   }
+  EXPECT_EQ(decode("1000\u266a\u2190\u2302\u25d8x"), "c49 c48 c48 c48 c120");
+  EXPECT_EQ(decode("\r\x7f\x08\x04\x06\x13\x01"), "c13 c8 c8 c4 c6 c19 c1") << "the control bytes themselves";
 }
 
 TEST(KeyDecoder, CodePage866TerminalPassesBytesThrough) {

@@ -29,11 +29,14 @@ class scripted_terminal final : public terminal {
   // Queues a key without a character code.
   void press_scan_code(std::uint8_t code);
   void press_user_break();
+  // A user break that comes between keys, as from a signal.
+  void raise_user_break() { break_raised = true; }
   void hang_up();
 
   void show(const screen& s) override;
   void bell() override { ++bells; }
   key_event wait_key() override;
+  bool break_pending() const override { return break_raised; }
   void discard_type_ahead() override;
   void finish(bool message_follows) override;
 
@@ -44,6 +47,7 @@ class scripted_terminal final : public terminal {
   int shows = 0;
   int bells = 0;
   int discards = 0;
+  bool break_raised = false;
   bool finished = false;
   bool finished_with_message = false;
 };
