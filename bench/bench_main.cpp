@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "figures.hpp"
-#include "num/arith.hpp"
 #include "number_figures.hpp"
 #include "terminal_figures.hpp"
 
@@ -20,7 +19,6 @@ int main(int argc, char** argv) {
       rest.push_back(argv[i]);
     }
   }
-  zor::set_up_arithmetic();
   std::vector<zor::bench::figure> figures = zor::bench::terminal_figures(settings);
   for (auto& f : zor::bench::number_figures(static_cast<int>(rest.size()), rest.data()))
     figures.push_back(std::move(f));

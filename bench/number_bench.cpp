@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "num/arith.hpp"
-#include "num/number_display.hpp"
 #include "num/number_conversion.hpp"
+#include "num/number_display.hpp"
+#include "support/long_double_bridge.hpp"
 
 namespace {
 
@@ -19,6 +20,11 @@ namespace {
 // from the usual range.
 const long double values[] = {520.0L,  5.2L,     0.0019230769L, 123.456L, 12345.678L, 0.125L,     -5.2L, 99.995L,
                               1.5e20L, 0.00005L, 7.2200000001L, 1.0e-12L, 144300.0L,  0.6930000L, 48.0L, 3.3333333333L};
+const std::vector<zor::extended> extended_values = [] {
+  std::vector<zor::extended> v;
+  for (long double x : values) v.push_back(zor::testing::to_extended(x));
+  return v;
+}();
 
 const std::vector<std::string> tokens = {"1000",  "4.7e-3",   "0.0019230769", "12345.678", "1e-6", "-520",
                                          "47000", "0.000001", "2.2E+3",       "100",       "1.5",  "680e-9"};
@@ -27,7 +33,7 @@ template <int Decimals>
 void format_fixed_bench(benchmark::State& state) {
   const int width = Decimals == 2 ? 6 : 2;
   for (auto _ : state) {
-    for (long double v : values) {
+    for (const zor::extended& v : extended_values) {
       auto text = zor::format_fixed(v, width, Decimals);
       benchmark::DoNotOptimize(text);
     }

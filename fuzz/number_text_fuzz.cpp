@@ -30,13 +30,13 @@
 #include <string_view>
 #include <vector>
 
-#include "models.hpp"
-#include "num/arith.hpp"
 #include "end/end_of_run.hpp"
-#include "num/fault_sites.hpp"
-#include "num/number_display.hpp"
 #include "entry/number_entry.hpp"
+#include "long_double_api.hpp"
+#include "models.hpp"
+#include "num/fault_sites.hpp"
 #include "num/number_conversion.hpp"
+#include "num/number_display.hpp"
 #include "num/real6.hpp"
 #include "support/scripted_terminal.hpp"
 
@@ -100,7 +100,7 @@ std::optional<long double> store(long double x, std::string_view token) {
   const long double magnitude = std::fabs(x);
   const long double limit = 0x1p127L - 0x1p86L;
   try {
-    const long double s = unpack_real6(pack_real6(x, sites::store_r1_ohms));
+    const long double s = ld::unpack_real6(ld::pack_real6(x, sites::store_r1_ohms));
     const std::optional<long double> want = model::store(x);
     if (!want || *want != s) fail("the stored value differs from the model's", token, x);
     if (magnitude >= limit) fail("a value of 2^127 - 2^86 or more was stored", token, x);
@@ -127,7 +127,7 @@ std::optional<long double> store(long double x, std::string_view token) {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void check_display(long double v, int width, int decimals, std::string_view token) {
-  const fixed_text shown = format_fixed(v, width, decimals);
+  const fixed_text shown = ld::format_fixed(v, width, decimals);
   const std::string_view full = shown.view();
   if (full != model::format(v, width, decimals)) fail("the text differs from the model's", token, v, full);
   std::string_view text = full;
@@ -171,7 +171,7 @@ void check_display(long double v, int width, int decimals, std::string_view toke
   // digits behind it may be off by about one unit of the last of them.
   std::string_view back = text;
   if (back.front() == ' ') back.remove_prefix(1);
-  const std::optional<long double> r = convert_token(back);
+  const std::optional<long double> r = ld::convert_token(back);
   if (!r) fail("the shown text does not read back as a number", token, v, full);
   const long double last_digit = exponent_form ? 0 : std::pow(10.0L, -static_cast<long double>(d));
   const long double digit18 = magnitude == 0 ? 0 : std::pow(10.0L, std::ceil(std::log10(magnitude)) - 17);
@@ -236,7 +236,7 @@ void check_entry(std::string_view keys) {
   }
   std::vector<long double> values;
   const zor::testing::outcome o = zor::testing::run_scripted(t, [&] {
-    for (;;) values.push_back(read_number());
+    for (;;) values.push_back(ld::read_number());
   });
   set_process_exit(throw_run_ended);  // the scripted run put its own in place
   const entry_outcome want = model_entry(keys);
@@ -255,7 +255,6 @@ void check_entry(std::string_view keys) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
     set_process_exit(throw_run_ended);
-    set_up_arithmetic();
     return true;
   }();
   (void)ready;
@@ -266,7 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A raw Real6: every stored value can be shown.
   Real6 raw;
   for (int i = 0; i < 6; ++i) raw.bytes[i] = data[2 + i];
-  check_display(unpack_real6(raw), width, decimals, "(raw Real6)");
+  check_display(ld::unpack_real6(raw), width, decimals, "(raw Real6)");
 
   // The rest as a typed line: its first word, as number entry takes it.
   std::string_view line(reinterpret_cast<const char*>(data + 8), size - 8);
@@ -278,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   check_entry(line);
 
-  const std::optional<long double> value = convert_token(token);
+  const std::optional<long double> value = ld::convert_token(token);
   check_conversion(token, value);
   if (!value) return 0;
   const std::optional<long double> stored = store(*value, token);

@@ -5,7 +5,6 @@
 #include "console/console.hpp"
 #include "console/tty_terminal.hpp"
 #include "flow/flow.hpp"
-#include "num/arith.hpp"
 #include "text/cp866.hpp"
 #include "text/encoding.hpp"
 
@@ -13,7 +12,6 @@ using zor::operator""_cp866;
 
 int main() {
   std::setlocale(LC_ALL, "");
-  zor::set_up_arithmetic();
 
   std::string why_not;
   zor::terminal* const terminal = zor::open_user_terminal(why_not);

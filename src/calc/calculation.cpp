@@ -1,5 +1,6 @@
 #include "calc/calculation.hpp"
 
+#include "calc/formula_constants.hpp"
 #include "calc/quantities.hpp"
 #include "calc/shared_texts.hpp"
 #include "num/arith.hpp"
@@ -18,24 +19,21 @@ Real6 period_s;
 
 namespace {
 
-constexpr long double microfarad = 0.000001L;
-constexpr long double half_period_factor = 0.693L;
-
 // K of the generators whose frequency is K / (R1 x C1).
-long double gen_factor(generator g) {
+extended gen_factor(generator g) {
   switch (g) {
     case generator::nand:
-      return 0.52L;
+      return constants::nand_factor;
     case generator::nor:
-      return 0.44L;
+      return constants::nor_factor;
     case generator::inverter:
-      return 0.48L;
+      return constants::inverter_factor;
     case generator::ne555:
-      return 0.722L;
+      return constants::ne555_factor;
     case generator::multivibrator:
       break;
   }
-  return 0.0L;
+  return 0;
 }
 
 constexpr auto hz = "Hz"_cp866;
@@ -52,22 +50,23 @@ result_line compose(std::string_view label, std::string_view value, std::string_
 }  // namespace
 
 void calculate(generator g) {
-  c1_farads = pack_real6(checked_mul(unpack_real6(c1_microfarads), microfarad, sites::scale_microfarads),
+  c1_farads = pack_real6(checked_mul(unpack_real6(c1_microfarads), constants::microfarad, sites::scale_microfarads),
                          sites::store_c1_farads);
-  const long double r_times_c = checked_mul(unpack_real6(r1_ohms), unpack_real6(c1_farads), sites::product_r1_c1);
+  const extended r_times_c = checked_mul(unpack_real6(r1_ohms), unpack_real6(c1_farads), sites::product_r1_c1);
   if (g != generator::multivibrator) {
     // The frequency K / (R1 x C1) first, the period its inverse.
     frequency_hz =
         pack_real6(checked_div(gen_factor(g), r_times_c, sites::divide_factor_by_product), sites::store_frequency_hz);
-    period_s = pack_real6(checked_div(1.0L, unpack_real6(frequency_hz), sites::divide_one_by_frequency),
-                          sites::store_period_s);
+    period_s =
+        pack_real6(checked_div(1, unpack_real6(frequency_hz), sites::divide_one_by_frequency), sites::store_period_s);
   } else {
     // The multivibrator's period 2 x 0.693 x R x C first, the frequency its
     // inverse.
-    const long double doubled = checked_mul(r_times_c, 2.0L, sites::double_product);
-    period_s = pack_real6(checked_mul(doubled, half_period_factor, sites::scale_by_0693), sites::store_period_s);
+    const extended doubled = checked_mul(r_times_c, 2, sites::double_product);
+    period_s =
+        pack_real6(checked_mul(doubled, constants::half_period_factor, sites::scale_by_0693), sites::store_period_s);
     frequency_hz =
-        pack_real6(checked_div(1.0L, unpack_real6(period_s), sites::divide_one_by_period), sites::store_frequency_hz);
+        pack_real6(checked_div(1, unpack_real6(period_s), sites::divide_one_by_period), sites::store_frequency_hz);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cfenv>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -42,7 +41,6 @@ void append_hex4(std::string& out, std::uint16_t v) {
   if (!ending) {
     ending = true;
     if (registered_cleanup != nullptr) registered_cleanup(with_message);
-    std::fesetenv(FE_DFL_ENV);
   }
   ending = false;
   exit_hook(exit_code, message);

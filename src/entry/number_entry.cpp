@@ -104,7 +104,7 @@ void read_line() {
   }
 }
 
-long double read_number() {
+extended read_number() {
   // Blanks, line ends and every other control byte are passed over, across
   // as many lines as it takes.
   for (;;) {
@@ -118,7 +118,7 @@ long double read_number() {
   while (size < max_token && read_position < line_length && line_store[read_position] > 32) {
     token[size++] = static_cast<char>(line_store[read_position++]);
   }
-  const std::optional<long double> value = convert_token(std::string_view(token, size));
+  const std::optional<extended> value = convert_token(std::string_view(token, size));
 
   // The rest of the line goes: up to and past its 13 and the 10 behind it.
   while (read_position < line_length && line_store[read_position] != 13) ++read_position;

@@ -2,10 +2,12 @@
 // its first word, the rest of the line discarded.
 #pragma once
 
+#include "num/extended.hpp"
+
 namespace zor {
 
 // Reads one number; a word that is not a number ends the run with 106.
-long double read_number();
+extended read_number();
 
 // Reads one line into the line store, with echo, editing and recall.
 void read_line();

@@ -1,6 +1,5 @@
 #include "num/number_conversion.hpp"
 
-#include <cmath>
 #include <cstdint>
 
 #include "num/pow10.hpp"
@@ -51,7 +50,7 @@ std::optional<int> parse_exponent(std::string_view s) {
 
 }  // namespace
 
-std::optional<long double> convert_token(std::string_view token) {
+std::optional<extended> convert_token(std::string_view token) {
   std::size_t i = 0;
   bool negative = false;
   if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
@@ -88,21 +87,21 @@ std::optional<long double> convert_token(std::string_view token) {
     if (token[j] != '.') whole = whole * 10 + static_cast<unsigned>(token[j] - '0');
   }
 
-  long double n = static_cast<long double>(static_cast<std::int64_t>(whole));
+  extended n = whole;
   for (; j < mantissa_end; ++j) {
     if (token[j] == '.') continue;
-    n = n * 10.0L;
-    n = n + static_cast<long double>(token[j] - '0');
+    n = n * 10;
+    n = n + (token[j] - '0');
   }
   const int k = exponent - static_cast<int>(fraction_digits);
-  long double v = scale_pow10(n, static_cast<std::int16_t>(k));
+  extended v = scale_pow10(n, static_cast<std::int16_t>(k));
   if (negative) v = -v;
   // Overflow is looked at once, after the last step. Here no step can make
   // an infinity but an overflow, and none turns one back into a finite value
   // (the powers are at least 1), so an infinite result is exactly an
-  // overflow somewhere on the way; testing it costs far less than reading the
-  // unit's status flags.
-  if (std::isinf(v)) return std::nullopt;
+  // overflow somewhere on the way; testing it costs less than gathering the
+  // flags of every step.
+  if (v.is_infinite()) return std::nullopt;
   return v;
 }
 

@@ -6,10 +6,12 @@
 #include <optional>
 #include <string_view>
 
+#include "num/extended.hpp"
+
 namespace zor {
 
 // The token's value, or nothing when the token is not a number or its value
 // overflows the extended range.
-std::optional<long double> convert_token(std::string_view token);
+std::optional<extended> convert_token(std::string_view token);
 
 }  // namespace zor

@@ -1,17 +1,13 @@
 #include "num/number_display.hpp"
 
-#include <cmath>
-#include <cstring>
-#include <limits>
-
 #include "num/pow10.hpp"
 
 namespace zor {
 namespace {
 
 constexpr int string_digits = 18;
-constexpr long double ten_to_17 = 1e17L;
-constexpr long double ten_to_18 = 1e18L;
+constexpr extended ten_to_17 = 100000000000000000;
+constexpr extended ten_to_18 = 1000000000000000000;
 
 // The value's first 18 significant digits and the power of ten of the first.
 struct digit_string {
@@ -20,14 +16,6 @@ struct digit_string {
   int exponent;
   char at(int i) const { return i < size ? digits[i] : '0'; }
 };
-
-// b with 2^b <= x < 2^(b+1), from the exponent field of a normal value.
-int power_of_two(long double x) {
-  std::uint16_t sign_and_exponent;
-  std::memcpy(&sign_and_exponent, reinterpret_cast<const char*>(&x) + 8, sizeof sign_and_exponent);
-  const int field = sign_and_exponent & 0x7FFF;
-  return field != 0 ? field - 16383 : std::ilogb(x);
-}
 
 constexpr char digit_pairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -45,26 +33,25 @@ void write_nine(char* out, std::uint32_t v) {
   }
 }
 
-// Flags the scaling leaves behind are of no concern here: the display raises
-// no failure, and every checked operation clears the flags before it.
-void make_digit_string(long double magnitude, digit_string& s) {
-  const int b = power_of_two(magnitude);
+// The display raises no failure: the flags of the scaling are not looked at.
+void make_digit_string(extended magnitude, digit_string& s) {
+  const int b = magnitude.power_of_two();
   // 19728 / 65536 lies just below log10(2); the shift rounds down for
   // negative b too.
   int e = (b * 19728) >> 16;
-  long double y = std::rint(scale_pow10(magnitude, static_cast<std::int16_t>(17 - e)));
+  extended y = round_to_integer(scale_pow10(magnitude, static_cast<std::int16_t>(17 - e)));
   if (y >= ten_to_18) {
-    y = y / 10.0L;
+    y = y / 10;
     ++e;
   }
-  y = std::rint(y);
+  y = round_to_integer(y);
   if (y >= ten_to_18) {  // the division rounded up to the next power
     y = ten_to_17;
     ++e;
   }
   // Two halves of nine digits, written two at a time, keep the chain of
   // divisions short.
-  const auto n = static_cast<std::uint64_t>(y);
+  const std::uint64_t n = y.to_uint64();
   write_nine(s.digits, static_cast<std::uint32_t>(n / 1000000000u));
   write_nine(s.digits + 9, static_cast<std::uint32_t>(n % 1000000000u));
   s.size = string_digits;
@@ -102,7 +89,7 @@ struct text_builder {
 
 }  // namespace
 
-fixed_text format_fixed(long double x, int width, int decimals) {
+fixed_text format_fixed(extended x, int width, int decimals) {
   const int d = decimals > string_digits ? string_digits : (decimals < 0 ? 0 : decimals);
   const bool negative = x < 0;
 
@@ -112,7 +99,7 @@ fixed_text format_fixed(long double x, int width, int decimals) {
   const bool zero = x == 0;
   // Only a stored value is ever shown; anything not finite is shown as the
   // largest extended value rather than read as digits it does not have.
-  const long double magnitude = std::isfinite(x) ? std::fabs(x) : std::numeric_limits<long double>::max();
+  const extended magnitude = x.is_finite() ? x.abs() : extended::largest();
   if (!zero) make_digit_string(magnitude, s);
 
   char body[64];

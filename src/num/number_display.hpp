@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "num/extended.hpp"
+
 namespace zor {
 
 struct fixed_text {
@@ -17,6 +19,6 @@ struct fixed_text {
 
 // The text of `x` with `decimals` decimals (at most 18 count), padded with
 // blanks in front to `width` characters (at most 255).
-fixed_text format_fixed(long double x, int width, int decimals);
+fixed_text format_fixed(extended x, int width, int decimals);
 
 }  // namespace zor

@@ -4,17 +4,35 @@ namespace zor {
 namespace {
 
 // 10^0 to 10^7, exact.
-constexpr long double small_powers[8] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L};
+constexpr extended small_powers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
-// 10^(2^i) for i = 3 to 12, each the extended value nearest to it.
-constexpr long double big_powers[13] = {0,      0,      0,      1e8L,    1e16L,   1e32L,  1e64L,
-                                        1e128L, 1e256L, 1e512L, 1e1024L, 1e2048L, 1e4096L};
+// 10^(2^i) for i = 3 to 12: 10^8 and 10^16 exact, the others the extended
+// value nearest to them (sign and biased exponent, significand).
+constexpr extended big_powers[13] = {
+    0,
+    0,
+    0,
+    100000000,
+    10000000000000000,
+    extended::from_bits(0x4069, 0x9DC5ADA82B70B59E),  // 10^32
+    extended::from_bits(0x40D3, 0xC2781F49FFCFA6D5),  // 10^64
+    extended::from_bits(0x41A8, 0x93BA47C980E98CE0),  // 10^128
+    extended::from_bits(0x4351, 0xAA7EEBFB9DF9DE8E),  // 10^256
+    extended::from_bits(0x46A3, 0xE319A0AEA60E91C7),  // 10^512
+    extended::from_bits(0x4D48, 0xC976758681750C17),  // 10^1024
+    extended::from_bits(0x5A92, 0x9E8B3B5DC53D5DE5),  // 10^2048
+    extended::from_bits(0x7525, 0xC46052028A20979B),  // 10^4096
+};
 
-constexpr long double ten_to_4096 = big_powers[12];
+constexpr extended ten_to_4096 = big_powers[12];
 
 }  // namespace
 
-long double scale_pow10(long double v, std::int16_t k16) {
+const extended binary_powers_of_ten[13] = {big_powers[0],  big_powers[1],  big_powers[2], big_powers[3], big_powers[4],
+                                           big_powers[5],  big_powers[6],  big_powers[7], big_powers[8], big_powers[9],
+                                           big_powers[10], big_powers[11], big_powers[12]};
+
+extended scale_pow10(extended v, std::int16_t k16) {
   int k = k16;
   if (k > 4096) {
     v = v * ten_to_4096;
@@ -26,7 +44,7 @@ long double scale_pow10(long double v, std::int16_t k16) {
   if (k == 0) return v;
 
   const unsigned n = static_cast<unsigned>(k < 0 ? -k : k);
-  long double p = small_powers[n & 7];
+  extended p = small_powers[n & 7];
   for (int i = 3; i <= 12; ++i) {
     if ((n >> i) & 1) p = p * big_powers[i];
   }

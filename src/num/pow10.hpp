@@ -4,10 +4,16 @@
 
 #include <cstdint>
 
+#include "num/extended.hpp"
+
 namespace zor {
 
 // v x 10^k, with the powers built from the table of small powers and the
 // extended constants nearest to 10^8 ... 10^4096; raises no fault of its own.
-long double scale_pow10(long double v, std::int16_t k);
+extended scale_pow10(extended v, std::int16_t k);
+
+// The constants, for the tests: 10^(2^i) for i = 3 to 12, each the extended
+// value nearest to it.
+extern const extended binary_powers_of_ten[13];
 
 }  // namespace zor

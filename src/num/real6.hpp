@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "end/end_of_run.hpp"
+#include "num/extended.hpp"
 
 namespace zor {
 
@@ -17,9 +18,9 @@ struct Real6 {
 
 // Rounds to 40 significant bits, the next bit rounding away from zero; a
 // magnitude below 2^-128 gives zero; one too large ends the run with 205.
-Real6 pack_real6(long double x, fault_site where);
+Real6 pack_real6(extended x, fault_site where);
 
 // Exact; an exponent byte of 0 gives +0.
-long double unpack_real6(Real6 r);
+extended unpack_real6(Real6 r);
 
 }  // namespace zor

@@ -5,6 +5,8 @@
 #include <cfenv>
 
 #include "console/console.hpp"
+#include "num/arith.hpp"
+#include "num/fault_sites.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace zor {
@@ -49,13 +51,20 @@ TEST(EndOfRun, EndRunWritesNothingAndLeavesTheScreen) {
   EXPECT_EQ(t.shown.cells[0][0].ch, 'l');
 }
 
-TEST(EndOfRun, HandsTheArithmeticBack) {
+// The arithmetic is the program's own: the end of the run has no processor
+// state to hand back, and a rounding mode set around the run neither changes
+// the results nor is changed.
+TEST(EndOfRun, LeavesTheProcessorsArithmeticAlone) {
+  if (std::fesetround(FE_UPWARD) != 0) GTEST_SKIP() << "no directed rounding here";
   scripted_terminal t;
-  run_scripted(t, [] {
-    std::fesetround(FE_UPWARD);
+  extended third;
+  run_scripted(t, [&] {
+    third = checked_div(1, 3, sites::divide_one_by_period);
     end_run(0);
   });
-  EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+  EXPECT_EQ(std::fegetround(), FE_UPWARD);
+  std::fesetround(FE_TONEAREST);
+  EXPECT_TRUE(third.same_bits(extended::from_bits(0x3FFD, 0xAAAAAAAAAAAAAAAB)));  // 1/3 to nearest
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "num/fault_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/real6.hpp"
+#include "support/long_double_bridge.hpp"
 #include "support/pictures.hpp"
 #include "support/scripted_terminal.hpp"
 #include "text/cp866.hpp"
@@ -24,7 +25,7 @@ const std::string bad_entry = "Ошибка выполнения 106 по адр
 struct entry_result {
   outcome out;
   Real6 stored;
-  long double value = 0;
+  extended value = 0;
 };
 
 entry_result enter(std::string_view keys) {
@@ -41,13 +42,13 @@ entry_result enter(std::string_view keys) {
 Real6 real6_of(long double x) {
   scripted_terminal t;
   Real6 r;
-  run_scripted(t, [&] { r = pack_real6(x, sites::store_r1_ohms); });
+  run_scripted(t, [&] { r = pack_real6(to_extended(x), sites::store_r1_ohms); });
   return r;
 }
 
 struct accepted_case {
   const char* typed;
-  long double value;  // the Real6 nearest to it is what must be stored
+  long double value;  // as the x87 unit reads the literal; the Real6 nearest to it is what must be stored
 };
 
 TEST(NumberEntry, AcceptedEntriesStoreTheNearestReal6) {
@@ -160,7 +161,7 @@ TEST(NumberEntry, TokenStopsAfterSixtyFourBytes) {
   // starts on a new line.
   scripted_terminal t;
   t.type(std::string(64, '1') + "abc 99\r7\r");
-  long double first = 0, second = 0;
+  extended first = 0, second = 0;
   const auto out = run_scripted(t, [&] {
     first = read_number();
     second = read_number();
@@ -173,7 +174,7 @@ TEST(NumberEntry, TokenStopsAfterSixtyFourBytes) {
 // Runs read_number over the typed keys, after `prompt`.
 struct edit_result {
   outcome out;
-  long double value = 0;
+  extended value = 0;
 };
 
 edit_result edit(scripted_terminal& t, std::string_view prompt = {}) {
@@ -201,7 +202,7 @@ TEST(LineEditor, EditingKeys) {
   struct edit_case {
     const char* what;
     std::string keys;
-    long double value;
+    extended value;
     const char* shown;  // row 1 as the edits leave it
   };
   const edit_case cases[] = {
@@ -307,7 +308,7 @@ TEST(LineEditor, LineHoldsAtMost126Bytes) {
   // the line, and the next number comes from the next line.
   scripted_terminal t;
   t.type(std::string(125, ' ') + "789\r5\r");
-  long double first = 0, second = 0;
+  extended first = 0, second = 0;
   const auto out = run_scripted(t, [&] {
     first = read_number();
     second = read_number();
@@ -345,7 +346,7 @@ TEST(LineEditor, RecallBringsBackThePreviousLine) {
   struct recall_case {
     const char* what;
     std::string keys;  // the first line, then the second
-    long double second;
+    extended second;
   };
   const recall_case cases[] = {
       {"Ctrl-F at the start of a line", "1000\r\x06\r", 1000},
@@ -357,7 +358,7 @@ TEST(LineEditor, RecallBringsBackThePreviousLine) {
   for (const auto& c : cases) {
     scripted_terminal t;
     t.type(c.keys);
-    long double first = 0, second = 0;
+    extended first = 0, second = 0;
     const auto out = run_scripted(t, [&] {
       first = read_number();
       second = read_number();
@@ -376,7 +377,7 @@ TEST(LineEditor, RecallBringsBackThePreviousLine) {
 TEST(LineEditor, RecallEchoesAsIfTyped) {
   scripted_terminal t;
   t.type("1000\r\x06\r");
-  long double c1 = 0;
+  extended c1 = 0;
   const auto out = run_scripted(t, [&] {
     write_text("R1= ");
     read_number();
@@ -395,7 +396,7 @@ TEST(LineEditor, RecallLimitIsThePreviousLineLength) {
   // the second line reached: the 4 to 9 behind it stay in the store unseen.
   scripted_terminal t;
   t.type("123456789\r8\r555\x06\b\x06\x04\r");
-  long double third = 0;
+  extended third = 0;
   const auto out = run_scripted(t, [&] {
     read_number();
     read_number();

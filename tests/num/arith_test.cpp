@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cstdint>
-#include <limits>
+
+#if defined(__x86_64__)
+#include <cfenv>
+#endif
 
 #include "num/fault_sites.hpp"
 #include "support/scripted_terminal.hpp"
@@ -14,11 +16,19 @@ namespace {
 
 using namespace testing;
 
-constexpr long double inf = std::numeric_limits<long double>::infinity();
-constexpr long double nan = std::numeric_limits<long double>::quiet_NaN();
-constexpr long double huge = std::numeric_limits<long double>::max();
-constexpr long double tiny = std::numeric_limits<long double>::min();
+constexpr extended inf = extended::infinity();
+constexpr extended nan = extended::from_bits(0x7FFF, 0xC000000000000000);
+constexpr extended huge = extended::largest();
+constexpr extended tiny = extended::times_power_of_two(1, -16382);
 
+// 1 + 2^-k.
+constexpr extended one_plus(int k) {
+  return extended::from_bits(0x3FFF, extended::integer_bit | std::uint64_t{1} << (63 - k));
+}
+
+#if defined(__x86_64__)
+// The arithmetic is the program's own: the processor's unit is left as the
+// system set it up, which is what the program's arithmetic is measured against.
 TEST(Arithmetic, SetUpSelectsNearestFullPrecisionAndMasksEveryFault) {
   scripted_terminal t;
   run_scripted(t, [] {
@@ -31,32 +41,34 @@ TEST(Arithmetic, SetUpSelectsNearestFullPrecisionAndMasksEveryFault) {
     EXPECT_EQ(std::fegetround(), FE_TONEAREST);
   });
 }
+#endif
 
 // Operands written as constants: the operation must still run, at run time,
 // between the clearing and the test of the flags.
 struct fault_case {
   const char* what;
-  long double (*op)();
+  extended (*op)();
   int code;
   const char* message;
 };
 
 const fault_case fault_cases[] = {
-    {"1 / 0", [] { return checked_div(1.0L, 0.0L, sites::divide_factor_by_product); }, 200,
+    {"1 / 0", [] { return checked_div(1, 0, sites::divide_factor_by_product); }, 200,
      "Ошибка выполнения 200 по адресу 0003:0030.\r\n"},
-    {"-0.52 / 0", [] { return checked_div(-0.52L, 0.0L, sites::divide_one_by_frequency); }, 200,
-     "Ошибка выполнения 200 по адресу 0003:0040.\r\n"},
-    {"0 / 0", [] { return checked_div(0.0L, 0.0L, sites::divide_one_by_period); }, 207,
+    {"-0.52 / 0",
+     [] { return checked_div(-extended::from_bits(0x3FFE, 0x851EB851EB851EB8), 0, sites::divide_one_by_frequency); },
+     200, "Ошибка выполнения 200 по адресу 0003:0040.\r\n"},
+    {"0 / 0", [] { return checked_div(0, 0, sites::divide_one_by_period); }, 207,
      "Ошибка выполнения 207 по адресу 0003:0070.\r\n"},
-    {"inf * 0", [] { return checked_mul(inf, 0.0L, sites::product_r1_c1); }, 207,
+    {"inf * 0", [] { return checked_mul(inf, 0, sites::product_r1_c1); }, 207,
      "Ошибка выполнения 207 по адресу 0003:0020.\r\n"},
-    {"NaN * 1", [] { return checked_mul(nan, 1.0L, sites::product_r1_c1); }, 0, ""},
-    {"max * 2", [] { return checked_mul(huge, 2.0L, sites::double_product); }, 205,
+    {"NaN * 1", [] { return checked_mul(nan, 1, sites::product_r1_c1); }, 0, ""},
+    {"max * 2", [] { return checked_mul(huge, 2, sites::double_product); }, 205,
      "Ошибка выполнения 205 по адресу 0003:0050.\r\n"},
     {"max / min", [] { return checked_div(huge, tiny, sites::divide_one_by_period); }, 205,
      "Ошибка выполнения 205 по адресу 0003:0070.\r\n"},
     {"min * min underflows", [] { return checked_mul(tiny, tiny, sites::scale_by_0693); }, 0, ""},
-    {"1 / 3 is inexact", [] { return checked_div(1.0L, 3.0L, sites::scale_by_0693); }, 0, ""},
+    {"1 / 3 is inexact", [] { return checked_div(1, 3, sites::scale_by_0693); }, 0, ""},
 };
 
 TEST(Arithmetic, FaultsEndTheRunWithTheirCodeAtTheSite) {
@@ -78,12 +90,14 @@ TEST(Arithmetic, ResultsRoundToNearestWithSixtyFourBits) {
   run_scripted(t, [] {
     // 3 x (1 + 2^-63) lies halfway between 3 + 2^-62 and 3 + 2^-61: ties go
     // to the even one.
-    EXPECT_EQ(checked_mul(3.0L, 1.0L + 0x1p-63L, sites::product_r1_c1), 3.0L + 0x1p-61L);
-    EXPECT_EQ(checked_mul(1.0L + 0x1p-63L, 1.0L + 0x1p-63L, sites::product_r1_c1), 1.0L + 0x1p-62L);
+    EXPECT_EQ(checked_mul(3, one_plus(63), sites::product_r1_c1),
+              extended::times_power_of_two(0xC000000000000002, -62));  // 3 + 2^-61
+    EXPECT_EQ(checked_mul(one_plus(63), one_plus(63), sites::product_r1_c1), one_plus(62));
     // A value that a 53-bit precision control would lose.
-    EXPECT_EQ(checked_mul(1.0L + 0x1p-60L, 1.0L, sites::product_r1_c1) - 1.0L, 0x1p-60L);
+    EXPECT_EQ(checked_mul(one_plus(60), 1, sites::product_r1_c1) - 1, extended::times_power_of_two(1, -60));
     // Underflow gives a denormal, no fault.
-    EXPECT_EQ(checked_mul(tiny, 0.5L, sites::product_r1_c1), tiny / 2);
+    EXPECT_TRUE(checked_mul(tiny, extended::times_power_of_two(1, -1), sites::product_r1_c1)
+                    .same_bits(extended::from_bits(0, std::uint64_t{1} << 62)));
   });
 }
 

@@ -8,13 +8,14 @@
 #include "num/fault_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/real6.hpp"
+#include "support/long_double_bridge.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace zor {
 namespace {
 
 // The value a typed entry is held as.
-long double stored(const char* typed) {
+extended stored(const char* typed) {
   const auto v = convert_token(typed);
   EXPECT_TRUE(v) << typed;
   return unpack_real6(pack_real6(v.value_or(0), sites::store_r1_ohms));
@@ -85,6 +86,12 @@ TEST(NumberDisplay, RendersStoredValues) {
   });
 }
 
+// Values written as the x87 unit reads the literals.
+#if defined(__x86_64__)
+fixed_text format_fixed(long double x, int width, int decimals) {
+  return zor::format_fixed(testing::to_extended(x), width, decimals);
+}
+
 TEST(NumberDisplay, FrequencyAndPeriodFieldWidths) {
   // Two blanks before 0.00 to 9.99, one before 10.00 to 99.99, none from
   // 100.00 up; the period's text is never shorter than six characters.
@@ -108,6 +115,7 @@ TEST(NumberDisplay, ExtremeExtendedValuesStayWellFormed) {
   EXPECT_EQ(format_fixed(1, 255, 0).size, 255);
   EXPECT_EQ(format_fixed(1, 300, 0).size, 255);
 }
+#endif
 
 }  // namespace
 }  // namespace zor

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "num/fault_sites.hpp"
+#include "support/long_double_bridge.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace zor {
@@ -30,7 +31,7 @@ struct store_result {
   std::string message;
 };
 
-store_result store(long double x) {
+store_result store(extended x) {
   testing::scripted_terminal t;
   store_result r;
   const auto out = testing::run_scripted(t, [&] { r.bytes = hex(pack_real6(x, sites::store_r1_ohms)); });
@@ -40,6 +41,13 @@ store_result store(long double x) {
   }
   return r;
 }
+
+// The values are written as the x87 unit reads the literals.
+#if defined(__x86_64__)
+using testing::to_extended;
+using testing::to_long_double;
+
+store_result store(long double x) { return store(to_extended(x)); }
 
 struct pack_case {
   long double value;
@@ -90,12 +98,12 @@ TEST(Real6, TooLargeEndsTheRunWith205AtTheStore) {
 }
 
 TEST(Real6, UnpacksExactly) {
-  EXPECT_EQ(unpack_real6({{0x8A, 0, 0, 0, 0, 0x7A}}), 1000.0L);
-  EXPECT_EQ(unpack_real6({{0x82, 0, 0, 0, 0, 0x80}}), -2.0L);
-  EXPECT_EQ(unpack_real6({{0x01, 0, 0, 0, 0, 0}}), 0x1p-128L);
-  EXPECT_EQ(unpack_real6({{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}), -0x1.fffffffffep126L);
+  EXPECT_EQ(to_long_double(unpack_real6({{0x8A, 0, 0, 0, 0, 0x7A}})), 1000.0L);
+  EXPECT_EQ(to_long_double(unpack_real6({{0x82, 0, 0, 0, 0, 0x80}})), -2.0L);
+  EXPECT_EQ(to_long_double(unpack_real6({{0x01, 0, 0, 0, 0, 0}})), 0x1p-128L);
+  EXPECT_EQ(to_long_double(unpack_real6({{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}})), -0x1.fffffffffep126L);
   // Byte 0 of zero means zero whatever the rest holds, and never -0.
-  const long double z = unpack_real6({{0x00, 0x12, 0x34, 0x56, 0x78, 0xFF}});
+  const long double z = to_long_double(unpack_real6({{0x00, 0x12, 0x34, 0x56, 0x78, 0xFF}}));
   EXPECT_EQ(z, 0.0L);
   EXPECT_FALSE(std::signbit(z));
 }
@@ -105,12 +113,13 @@ TEST(Real6, RoundTripKeepsFortyBits) {
   testing::run_scripted(t, [] {
     const long double values[] = {5.2L, -4.7e-3L, 1e-38L, 1.7e38L, 0.0019230769L, 99.995L};
     for (long double x : values) {
-      const long double y = unpack_real6(pack_real6(x, sites::store_r1_ohms));
+      const long double y = to_long_double(unpack_real6(pack_real6(to_extended(x), sites::store_r1_ohms)));
       EXPECT_LE(std::fabs(y - x), std::fabs(x) * 0x1p-40L) << static_cast<double>(x);
-      EXPECT_EQ(pack_real6(y, sites::store_r1_ohms), pack_real6(x, sites::store_r1_ohms));
+      EXPECT_EQ(pack_real6(to_extended(y), sites::store_r1_ohms), pack_real6(to_extended(x), sites::store_r1_ohms));
     }
   });
 }
+#endif
 
 }  // namespace
 }  // namespace zor

@@ -1,6 +1,5 @@
 #include "support/scripted_terminal.hpp"
 
-#include "num/arith.hpp"
 #include "end/end_of_run.hpp"
 #include "entry/number_entry.hpp"
 
@@ -48,7 +47,6 @@ void scripted_terminal::finish(bool message_follows) {
 
 outcome run_scripted(scripted_terminal& t, const std::function<void()>& body) {
   set_process_exit(throw_run_ended);
-  set_up_arithmetic();
   reset_number_entry();
   start_console(t);
   outcome result;
