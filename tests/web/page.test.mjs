@@ -117,11 +117,11 @@ for (const k of [
 
 // Each calculator from the main menu: R1, C1, and the result lines.
 const calculations = [
-  { name: 'NAND', keys: ['l', 'a'], r1: '1000', c1: '1', freq: ' Частота равна =   520.00Hz', period: ' Периуд равен =0.0019секунд' },
-  { name: 'NOR', keys: ['l', 'b'], r1: '1000', c1: '1', freq: ' Частота равна =   440.00Hz', period: ' Периуд равен =0.0023секунд' },
-  { name: 'inverter', keys: ['l', 'c'], r1: '4.7e3', c1: '0.1', freq: ' Частота равна =  1021.28Hz', period: ' Периуд равен =0.0010секунд' },
-  { name: 'NE555', keys: ['n'], r1: '1000', c1: '1', freq: ' Частота равна =   722.00Hz', period: ' Периуд равен =0.0014секунд' },
-  { name: 'multivibrator', keys: ['s'], r1: '10000', c1: '10', freq: ' Частота равна =     7.22Hz', period: ' Периуд равен =0.1386секунд' },
+  { name: 'NAND', keys: ['l', 'a'], r1: '1000', c1: '1', freq: ' Частота равна =520.00Hz', period: ' Периуд равен =0.0019секунд' },
+  { name: 'NOR', keys: ['l', 'b'], r1: '1000', c1: '1', freq: ' Частота равна =440.00Hz', period: ' Периуд равен =0.0023секунд' },
+  { name: 'inverter', keys: ['l', 'c'], r1: '4.7e3', c1: '0.1', freq: ' Частота равна =1021.28Hz', period: ' Периуд равен =0.0010секунд' },
+  { name: 'NE555', keys: ['n'], r1: '1000', c1: '1', freq: ' Частота равна =722.00Hz', period: ' Периуд равен =0.0014секунд' },
+  { name: 'multivibrator', keys: ['s'], r1: '10000', c1: '10', freq: ' Частота равна =  7.22Hz', period: ' Периуд равен =0.1386секунд' },
 ];
 
 async function toMainMenu(page) {
