@@ -144,11 +144,13 @@ function keyTimes(page, keys, n, program) {
       term.options.cursorBlink = false;
       const settled = () => (program ? window.zor.whenWaiting() : window.floor.settled);
       const rendered = () =>
-        new Promise((resolve) => {
+        new Promise((resolve, reject) => {
           const d = term.onRender(() => {
             d.dispose();
+            clearTimeout(late);
             resolve(performance.now());
           });
+          const late = setTimeout(() => reject(new Error('a key changed nothing on the screen')), 2000);
         });
       await settled();
       await new Promise((r) => setTimeout(r, 50));
@@ -164,7 +166,8 @@ function keyTimes(page, keys, n, program) {
         const shown = rendered();
         term.input(key.key, true);
         await settled();
-        times.push((await shown) - start);
+        const parsed = performance.now();
+        times.push({ shown: (await shown) - start, parsed: parsed - start });
       }
       return times;
     },
@@ -243,8 +246,12 @@ async function main() {
   await program.evaluate(() => window.zor.terminal.input(' '));
   await program.evaluate(() => window.zor.whenWaiting());
   await program.evaluate(() => window.zor.terminal.input('\r'));
-  const wrongKey = await keyTimes(program, [{ key: 'q' }], keySamples, true);
-  const newScreen = await keyTimes(program, [{ key: 'l' }, { key: 'y' }], keySamples, true);
+  // Wrong-key messages stack, then scroll into pictures that repeat; the
+  // main menu is drawn afresh (through the gate menu and its silent wait)
+  // after every eight. New screens: the gate menu, and the main menu after
+  // the silent wait.
+  const wrongKey = await keyTimes(program, [{ key: 'q', reset: 'lzy' }, ...Array(7).fill({ key: 'q' })], keySamples, true);
+  const newScreen = await keyTimes(program, [{ key: 'l' }, { key: 'y', reset: 'z' }], keySamples, true);
   await program.evaluate(() => window.zor.terminal.input('s'));
   const digit = await keyTimes(
     program,
@@ -252,9 +259,16 @@ async function main() {
     keySamples,
     true,
   );
-  figure('key -> screen updated: wrong-key message', 'ms', wrongKey, floorKeys, { ratio: 2 }, true);
-  figure('key -> screen updated: new screen', 'ms', newScreen, floorKeys, { ratio: 2 }, true);
-  figure('key -> screen updated: typed digit', 'ms', digit, floorKeys, { ratio: 2 }, true);
+  // Shown: the frame's render, at the display's next frame; parsed: the
+  // answer in xterm.js's buffer, which shows where the time goes.
+  const shown = (t) => t.map((x) => x.shown);
+  const parsed = (t) => t.map((x) => x.parsed);
+  figure('key -> screen updated: wrong-key message', 'ms', shown(wrongKey), shown(floorKeys), { ratio: 2 }, true);
+  figure('key -> screen updated: new screen', 'ms', shown(newScreen), shown(floorKeys), { ratio: 2 }, true);
+  figure('key -> screen updated: typed digit', 'ms', shown(digit), shown(floorKeys), { ratio: 2 }, true);
+  figure('  key -> answer parsed: wrong-key message', 'ms', parsed(wrongKey), parsed(floorKeys), null, true);
+  figure('  key -> answer parsed: new screen', 'ms', parsed(newScreen), parsed(floorKeys), null, true);
+  figure('  key -> answer parsed: typed digit', 'ms', parsed(digit), parsed(floorKeys), null, true);
   await program.close();
   await browser.close();
 

@@ -53,9 +53,27 @@
   let idleWaiters = [];
   const encoder = new TextEncoder();
 
+  // Frames sent to xterm.js and not yet parsed, and what waits for them.
+  let unparsed = 0;
+  let whenParsed = [];
+  function parsed() {
+    if (--unparsed > 0) return;
+    const waiting = whenParsed;
+    whenParsed = [];
+    waiting.forEach((f) => f());
+  }
+  function afterParsed(f) {
+    if (unparsed === 0) f();
+    else whenParsed.push(f);
+  }
+  function write(data) {
+    ++unparsed;
+    term.write(data, parsed);
+  }
+
   function settle() {
     // Resolves the waiters once xterm.js has parsed all that was written.
-    term.write('', () => {
+    afterParsed(() => {
       if (run && !run.idle && !run.over) return;
       const waiters = idleWaiters;
       idleWaiters = [];
@@ -99,7 +117,7 @@
     run = thisRun;
     const page = {
       write(bytes) {
-        term.write(bytes);
+        write(bytes);
       },
       bell() {},
       // Copies the oldest key chunk (as much of it as fits) into `view`;
@@ -131,7 +149,7 @@
       ended(code, bytes) {
         thisRun.over = true;
         const message = new TextDecoder().decode(bytes);
-        term.write('', () => {
+        afterParsed(() => {
           zor.ended = { code, message };
           showEnd(code, message);
           settle();
