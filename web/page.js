@@ -110,6 +110,8 @@
     endingMessage.hidden = message === '';
     endingMessage.querySelector('samp').textContent = message.replace(/\r?\n$/, '');
     ending.hidden = false;
+    // On a small window the words below the screen come into sight.
+    ending.scrollIntoView({ block: 'nearest' });
   }
 
   function startRun() {
