@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -72,6 +73,86 @@ void strtold_bench(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * tokens.size());
 }
 
+// Operands as the calculators meet them: normal values of every size from
+// 10^-15 to 10^15, the same for the type and for the x87 instruction.
+struct operand_pair {
+  zor::extended a, b;
+  long double x, y;
+};
+const std::vector<operand_pair> pairs = [] {
+  std::vector<operand_pair> v;
+  std::uint64_t state = 88172645463325252u;
+  const auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 64; ++i) {
+    const auto one = [&] {
+      const auto field = static_cast<std::uint16_t>(zor::extended::bias - 50 + static_cast<int>(next() % 100));
+      return zor::extended::from_bits(field, next() | zor::extended::integer_bit);
+    };
+    const zor::extended a = one(), b = one();
+    v.push_back({a, b, zor::testing::to_long_double(a), zor::testing::to_long_double(b)});
+  }
+  return v;
+}();
+
+template <zor::extended (*Op)(zor::extended, zor::extended, zor::fp_flags&)>
+void extended_bench(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const auto& p : pairs) {
+      zor::fp_flags flags = 0;
+      benchmark::DoNotOptimize(Op(p.a, p.b, flags));
+      benchmark::DoNotOptimize(flags);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * pairs.size());
+}
+
+void extended_round_bench(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const auto& p : pairs) {
+      zor::fp_flags flags = 0;
+      benchmark::DoNotOptimize(zor::round_to_integer(p.a, flags));
+      benchmark::DoNotOptimize(flags);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * pairs.size());
+}
+
+// The x87 instruction on the same operands, in the unit's registers.
+enum class x87_op { mul, div, add, sub, round };
+
+template <x87_op Op>
+void x87_bench(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const auto& p : pairs) {
+      long double x = p.x, r;
+      const long double y = p.y;
+      if constexpr (Op == x87_op::mul) asm volatile("fmul %%st(1), %%st" : "=t"(r) : "0"(x), "u"(y));
+      if constexpr (Op == x87_op::div) asm volatile("fdiv %%st(1), %%st" : "=t"(r) : "0"(x), "u"(y));
+      if constexpr (Op == x87_op::add) asm volatile("fadd %%st(1), %%st" : "=t"(r) : "0"(x), "u"(y));
+      if constexpr (Op == x87_op::sub) asm volatile("fsub %%st(1), %%st" : "=t"(r) : "0"(x), "u"(y));
+      if constexpr (Op == x87_op::round) asm volatile("frndint" : "=t"(r) : "0"(x));
+      benchmark::DoNotOptimize(r);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * pairs.size());
+}
+
+BENCHMARK(extended_bench<zor::mul>)->Name("extended/mul");
+BENCHMARK(x87_bench<x87_op::mul>)->Name("x87/fmul");
+BENCHMARK(extended_bench<zor::div>)->Name("extended/div");
+BENCHMARK(x87_bench<x87_op::div>)->Name("x87/fdiv");
+BENCHMARK(extended_bench<zor::add>)->Name("extended/add");
+BENCHMARK(x87_bench<x87_op::add>)->Name("x87/fadd");
+BENCHMARK(extended_bench<zor::sub>)->Name("extended/sub");
+BENCHMARK(x87_bench<x87_op::sub>)->Name("x87/fsub");
+BENCHMARK(extended_round_bench)->Name("extended/round_to_integer");
+BENCHMARK(x87_bench<x87_op::round>)->Name("x87/frndint");
+
 BENCHMARK(format_fixed_bench<2>)->Name("format_fixed/w6.d2");
 BENCHMARK(snprintf_bench<2>)->Name("snprintf/%6.2Lf");
 BENCHMARK(format_fixed_bench<4>)->Name("format_fixed/w2.d4");
@@ -122,6 +203,11 @@ std::vector<figure> number_figures(int argc, char** argv) {
   add("format_fixed, width 6, 2 decimals", "format_fixed/w6.d2", "snprintf/%6.2Lf", "snprintf %6.2Lf");
   add("format_fixed, width 2, 4 decimals", "format_fixed/w2.d4", "snprintf/%2.4Lf", "snprintf %2.4Lf");
   add("convert_token", "convert_token", "strtold", "strtold");
+  add("extended mul", "extended/mul", "x87/fmul", "x87 fmul on the same operands");
+  add("extended div", "extended/div", "x87/fdiv", "x87 fdiv on the same operands");
+  add("extended add", "extended/add", "x87/fadd", "x87 fadd on the same operands");
+  add("extended sub", "extended/sub", "x87/fsub", "x87 fsub on the same operands");
+  add("extended round_to_integer", "extended/round_to_integer", "x87/frndint", "x87 frndint on the same operands");
   for (const char* name : {"render/new screen", "render/new screen, cold caches", "render/one character",
                            "console/draw the prefix table"}) {
     figure f{std::string(name) + " (in process)", "ns/frame"};

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "command/command_line.hpp"
 #include "console/console.hpp"
 #include "console/tty_terminal.hpp"
 #include "flow/flow.hpp"
@@ -10,8 +11,10 @@
 
 using zor::operator""_cp866;
 
-int main() {
+int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  // Options and the batch calculation need no terminal.
+  if (const auto exit_code = zor::run_command_line(argc, argv)) return *exit_code;
 
   std::string why_not;
   zor::terminal* const terminal = zor::open_user_terminal(why_not);

@@ -7,9 +7,12 @@
 namespace zor {
 namespace {
 
-// 128-bit unsigned arithmetic: the compiler's where it has a 128-bit type,
-// otherwise (32-bit processors) a form on 32-bit halves. ZOR_WIDE_PORTABLE
-// selects the second anywhere, so that the tests check both.
+// 128-bit unsigned arithmetic. The product: the compiler's where it has a
+// 128-bit type, otherwise (32-bit processors) a form on 32-bit halves;
+// ZOR_WIDE_PORTABLE selects the second anywhere, so that the tests check
+// both. The quotient: one form everywhere, since the divisor is always a
+// normalised significand; measured on x86-64 with g++ 12 and clang 14 it is
+// quicker than the compiler's 128-bit division, a library call.
 struct u128 {
   std::uint64_t hi;
   std::uint64_t lo;
@@ -21,14 +24,6 @@ __extension__ typedef unsigned __int128 native_u128;
 inline u128 multiply(std::uint64_t a, std::uint64_t b) {
   const native_u128 p = static_cast<native_u128>(a) * b;
   return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
-}
-
-// (hi:lo) / d with hi < d: the quotient fits 64 bits.
-inline std::uint64_t divide(u128 n, std::uint64_t d, std::uint64_t& remainder) {
-  const native_u128 num = static_cast<native_u128>(n.hi) << 64 | n.lo;
-  const auto q = static_cast<std::uint64_t>(num / d);
-  remainder = n.lo - q * d;
-  return q;
 }
 #else
 inline u128 multiply(std::uint64_t a, std::uint64_t b) {
@@ -42,10 +37,11 @@ inline u128 multiply(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t middle = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
   return {hh + (lh >> 32) + (hl >> 32) + (middle >> 32), (middle << 32) | (ll & 0xFFFFFFFFu)};
 }
+#endif
 
-// (hi:lo) / d with hi < d and d's top bit set (every divisor here is a
-// normalised significand): long division in two 32-bit digits, each digit
-// estimated from the divisor's top half and corrected at most twice.
+// (hi:lo) / d with hi < d and d's top bit set: long division in two 32-bit
+// digits, each estimated from the divisor's top half and corrected at most
+// twice.
 inline std::uint64_t divide(u128 n, std::uint64_t d, std::uint64_t& remainder) {
   constexpr std::uint64_t base = std::uint64_t{1} << 32;
   const std::uint64_t d1 = d >> 32, d0 = d & 0xFFFFFFFFu;
@@ -70,7 +66,6 @@ inline std::uint64_t divide(u128 n, std::uint64_t d, std::uint64_t& remainder) {
   remainder = (mid << 32 | n0) - q0 * d;
   return q1 << 32 | q0;
 }
-#endif
 
 constexpr std::uint64_t top_bit = extended::integer_bit;
 constexpr std::uint64_t quiet_bit = std::uint64_t{1} << 62;
@@ -131,7 +126,7 @@ extended round_and_pack(bool negative, int e, std::uint64_t m, std::uint64_t res
   // the smallest normal and rounded there. The result is tiny, for the
   // underflow flag, only when rounding at full precision would not have
   // lifted it to the smallest normal.
-  const bool full_precision_carries = m == ~std::uint64_t{0} && (rest > top_bit || (rest == top_bit));
+  const bool full_precision_carries = m == ~std::uint64_t{0} && rest >= top_bit;
   const bool tiny = !(field == 0 && full_precision_carries);
   const int shift = 1 - field;
   std::uint64_t kept, cut;  // cut: the shifted-out bits, half at its top
@@ -156,9 +151,17 @@ extended round_and_pack(bool negative, int e, std::uint64_t m, std::uint64_t res
 
 bool any_denormal(const extended& a, const extended& b) { return a.is_denormal() || b.is_denormal(); }
 
+// An unsupported encoding among the operands is an invalid operation.
+bool refused(const extended& a, const extended& b, fp_flags& raised) {
+  if (!a.is_unsupported() && !b.is_unsupported()) return false;
+  raised |= fp::invalid;
+  return true;
+}
+
 }  // namespace
 
 extended mul(extended a, extended b, fp_flags& raised) {
+  if (refused(a, b, raised)) return extended::indefinite();
   if (a.is_nan() || b.is_nan()) return propagate_nan(a, b, raised);
   const bool negative = a.negative() != b.negative();
   if (!a.is_finite() || !b.is_finite()) {
@@ -180,6 +183,7 @@ extended mul(extended a, extended b, fp_flags& raised) {
 }
 
 extended div(extended a, extended b, fp_flags& raised) {
+  if (refused(a, b, raised)) return extended::indefinite();
   if (a.is_nan() || b.is_nan()) return propagate_nan(a, b, raised);
   const bool negative = a.negative() != b.negative();
   if (!a.is_finite()) {
@@ -225,6 +229,7 @@ extended div(extended a, extended b, fp_flags& raised) {
 }
 
 extended add(extended a, extended b, fp_flags& raised) {
+  if (refused(a, b, raised)) return extended::indefinite();
   if (a.is_nan() || b.is_nan()) return propagate_nan(a, b, raised);
   if (!a.is_finite() || !b.is_finite()) {
     if (!a.is_finite() && !b.is_finite() && a.negative() != b.negative()) {
@@ -236,9 +241,13 @@ extended add(extended a, extended b, fp_flags& raised) {
   }
   if (any_denormal(a, b)) raised |= fp::denormal_operand;
   if (a.is_zero() || b.is_zero()) {
-    if (!a.is_zero()) return a;
-    if (!b.is_zero()) return b;
-    return signed_zero(a.negative() && b.negative());
+    if (a.is_zero() && b.is_zero()) return signed_zero(a.negative() && b.negative());
+    const extended& x = a.is_zero() ? b : a;
+    // A pseudo-denormal comes out as the normal value it stands for.
+    if (x.exponent_field() == 0 && (x.significand() & extended::integer_bit) != 0) {
+      return extended::from_bits(x.sign_and_exponent() | 1, x.significand());
+    }
+    return x;
   }
 
   unpacked x = unpack(a), y = unpack(b);
@@ -269,7 +278,7 @@ extended add(extended a, extended b, fp_flags& raised) {
   u128 r;
   if (a.negative() == b.negative()) {
     r.lo = small.lo;
-    r.hi = x.m + small.hi + 0;
+    r.hi = x.m + small.hi;
     const bool carry = r.hi < x.m;
     if (carry) {
       sticky = sticky || (r.lo & 1) != 0;
@@ -303,12 +312,14 @@ extended add(extended a, extended b, fp_flags& raised) {
 }
 
 extended sub(extended a, extended b, fp_flags& raised) {
+  if (refused(a, b, raised)) return extended::indefinite();
   // As the x87 does, a NaN keeps its sign through the subtraction.
   if (a.is_nan() || b.is_nan()) return propagate_nan(a, b, raised);
   return add(a, -b, raised);
 }
 
 extended round_to_integer(extended a, fp_flags& raised) {
+  if (refused(a, a, raised)) return extended::indefinite();
   if (a.is_nan()) return propagate_nan(a, a, raised);
   if (!a.is_finite() || a.is_zero()) return a;
   if (a.is_denormal()) raised |= fp::denormal_operand;

@@ -83,6 +83,10 @@ class extended {
   constexpr bool is_finite() const { return exponent_field() != max_field; }
   constexpr bool is_infinite() const { return exponent_field() == max_field && significand_ == integer_bit; }
   constexpr bool is_nan() const { return exponent_field() == max_field && significand_ != integer_bit; }
+  // An encoding the x87 unit refuses as an operand (an unnormal, or a
+  // pseudo-infinity or pseudo-NaN): a non-zero exponent without the integer
+  // bit. No operation makes one.
+  constexpr bool is_unsupported() const { return exponent_field() != 0 && (significand_ & integer_bit) == 0; }
 
   // b with 2^b <= |x| < 2^(b+1), for a finite non-zero value.
   constexpr int power_of_two() const {
@@ -109,14 +113,19 @@ class extended {
 
   // Ordered as the values are; a NaN is unordered with everything.
   friend constexpr std::partial_ordering operator<=>(const extended& a, const extended& b) {
-    if (a.is_nan() || b.is_nan()) return std::partial_ordering::unordered;
+    if (a.is_nan() || b.is_nan() || a.is_unsupported() || b.is_unsupported()) {
+      return std::partial_ordering::unordered;
+    }
     if (a.is_zero() && b.is_zero()) return std::partial_ordering::equivalent;
-    if (a.negative() != b.negative())
+    if (a.negative() != b.negative()) {
       return a.negative() ? std::partial_ordering::less : std::partial_ordering::greater;
-    // Same sign: the encoding orders the magnitudes.
-    const std::strong_ordering order = a.exponent_field() != b.exponent_field()
-                                           ? a.exponent_field() <=> b.exponent_field()
-                                           : a.significand_ <=> b.significand_;
+    }
+    // Same sign: the encoding orders the magnitudes, a pseudo-denormal
+    // counted with the exponent it stands for.
+    const auto field = [](const extended& x) {
+      return x.exponent_field() == 0 && (x.significand_ & integer_bit) != 0 ? 1 : x.exponent_field();
+    };
+    const std::strong_ordering order = field(a) != field(b) ? field(a) <=> field(b) : a.significand_ <=> b.significand_;
     if (order == 0) return std::partial_ordering::equivalent;
     return (order < 0) != a.negative() ? std::partial_ordering::less : std::partial_ordering::greater;
   }

@@ -93,7 +93,7 @@ fixed_text format_fixed(extended x, int width, int decimals) {
   const int d = decimals > string_digits ? string_digits : (decimals < 0 ? 0 : decimals);
   const bool negative = x < 0;
 
-  digit_string s{};
+  digit_string s;
   s.size = 0;
   s.exponent = 0;
   const bool zero = x == 0;

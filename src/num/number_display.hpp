@@ -10,8 +10,10 @@
 
 namespace zor {
 
+// Only the first `size` characters are the text: the rest is left as it
+// happens to be, so that no call pays for clearing it.
 struct fixed_text {
-  std::array<char, 255> chars{};
+  std::array<char, 255> chars;
   std::uint8_t size = 0;
   constexpr std::string_view view() const { return {chars.data(), size}; }
   constexpr operator std::string_view() const { return view(); }

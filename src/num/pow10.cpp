@@ -28,6 +28,8 @@ constexpr extended ten_to_4096 = big_powers[12];
 
 }  // namespace
 
+const extended small_powers_of_ten[8] = {small_powers[0], small_powers[1], small_powers[2], small_powers[3],
+                                         small_powers[4], small_powers[5], small_powers[6], small_powers[7]};
 const extended binary_powers_of_ten[13] = {big_powers[0],  big_powers[1],  big_powers[2], big_powers[3], big_powers[4],
                                            big_powers[5],  big_powers[6],  big_powers[7], big_powers[8], big_powers[9],
                                            big_powers[10], big_powers[11], big_powers[12]};

@@ -27,8 +27,8 @@ constexpr extended one_plus(int k) {
 }
 
 #if defined(__x86_64__)
-// The arithmetic is the program's own: the processor's unit is left as the
-// system set it up, which is what the program's arithmetic is measured against.
+// The program no longer sets the processor's unit up: it stays as the system
+// starts every process, the set-up the tests compare the arithmetic with.
 TEST(Arithmetic, SetUpSelectsNearestFullPrecisionAndMasksEveryFault) {
   scripted_terminal t;
   run_scripted(t, [] {

@@ -10,17 +10,13 @@
 
 #include "num/extended.hpp"
 #include "operand_classes.hpp"
+#include "support/extended_hex.hpp"
 #include "support/x87.hpp"
 
 namespace zor {
 namespace {
 
-std::string hex(extended x) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04X:%016llX", x.sign_and_exponent(),
-                static_cast<unsigned long long>(x.significand()));
-  return buf;
-}
+using testing::hex;
 
 struct op_case {
   x87::op op;

@@ -71,10 +71,26 @@ inline extended any(engine& g) {
       return extended::from_bits(static_cast<std::uint16_t>(s | extended::max_field), m);
     }
     case 7:
-    case 8:
       return with_field(g, extended::bias + between(g, -70, 70));  // ordinary sizes
+    case 8:  // now and then an encoding the x87 refuses, or a pseudo-denormal
+      if (between(g, 0, 7) == 0) {
+        const std::uint64_t m = bits(g);
+        return between(g, 0, 1) != 0 ? extended::from_bits(s | static_cast<std::uint16_t>(between(g, 1, 0x7FFF)),
+                                                           m & ~extended::integer_bit)
+                                     : extended::from_bits(s, m | extended::integer_bit);
+      }
+      return with_field(g, extended::bias + between(g, -70, 70));
     default:
       return with_field(g, between(g, 1, extended::max_field - 1));
+  }
+}
+
+// One operand of a class the program's own operations can make: no
+// encoding that the x87 refuses, no pseudo-denormal.
+inline extended canonical(engine& g) {
+  for (;;) {
+    const extended x = any(g);
+    if (!x.is_unsupported() && !(x.exponent_field() == 0 && (x.significand() & extended::integer_bit) != 0)) return x;
   }
 }
 

@@ -42,6 +42,46 @@ store_result store(extended x) {
   return r;
 }
 
+// m x 2^p, exact.
+constexpr extended exact(std::uint64_t m, int p, bool negative = false) {
+  return extended::times_power_of_two(m, p, negative);
+}
+
+// The cases whose values are exact in binary, on every processor.
+TEST(Real6, ExactValuesPackToTheDocumentedBytesAndBack) {
+  const struct {
+    extended value;
+    const char* bytes;
+  } cases[] = {
+      {1000, "8A 00 00 00 00 7A"},
+      {exact(3, -1), "81 00 00 00 00 40"},
+      {exact(1, -1), "80 00 00 00 00 00"},
+      {-2, "82 00 00 00 00 80"},
+      {0, "00 00 00 00 00 00"},
+      {-extended(0), "00 00 00 00 00 00"},
+      {exact(1, -128), "01 00 00 00 00 00"},
+      {exact(0xFFFFFFFFFF, 87), "FF FF FF FF FF 7F"},
+      {exact((std::uint64_t{1} << 40) + 1, -40), "81 01 00 00 00 00"},
+      {exact((std::uint64_t{1} << 40) + 1, -40, true), "81 01 00 00 00 80"},
+      {exact((std::uint64_t{1} << 63) + (std::uint64_t{1} << 23) - 1, -63), "81 00 00 00 00 00"},
+      {exact((std::uint64_t{1} << 40) + 3, -40), "81 02 00 00 00 00"},
+      {exact((std::uint64_t{1} << 41) - 1, -40), "82 00 00 00 00 00"},
+      {extended::from_bits(0, std::uint64_t{1} << 38), "00 00 00 00 00 00"},  // a denormal, 2^-16420
+  };
+  for (const auto& c : cases) {
+    const auto r = store(c.value);
+    EXPECT_EQ(r.exit_code, 0) << c.bytes;
+    EXPECT_EQ(r.bytes, c.bytes);
+  }
+  for (const extended too_large : {exact(1, 127) - exact(1, 86), extended::largest(), extended::infinity(true)}) {
+    EXPECT_EQ(store(too_large).exit_code, 205);
+  }
+  EXPECT_EQ(store(exact(1, 127) - exact(1, 86) - exact(1, 63)).bytes, "FF FF FF FF FF 7F");
+  EXPECT_TRUE(unpack_real6({{0x8A, 0, 0, 0, 0, 0x7A}}).same_bits(1000));
+  EXPECT_TRUE(unpack_real6({{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}).same_bits(exact(0xFFFFFFFFFF, 87, true)));
+  EXPECT_TRUE(unpack_real6({{0x00, 0x12, 0x34, 0x56, 0x78, 0xFF}}).same_bits(0));
+}
+
 // The values are written as the x87 unit reads the literals.
 #if defined(__x86_64__)
 using testing::to_extended;

@@ -58,8 +58,8 @@ struct outcome {
   bool waiting = false;            // the run was waiting for a key
 };
 
-// Starts a fresh run on `t` (console and line store as at start-up, the
-// arithmetic set up), runs `body` and reports how it stopped.
+// Starts a fresh run on `t` (console and line store as at start-up), runs
+// `body` and reports how it stopped.
 outcome run_scripted(scripted_terminal& t, const std::function<void()>& body);
 
 }  // namespace zor::testing

@@ -1,0 +1,126 @@
+#include "command/command_line.hpp"
+
+#include <getopt.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command/batch.hpp"
+#include "command/messages.hpp"
+
+namespace zor {
+namespace {
+
+constexpr int usage_exit = 2;
+constexpr int write_failure_exit = 1;
+
+struct kind_name {
+  std::string_view name;
+  generator kind;
+};
+
+constexpr kind_name kinds[] = {
+    {"nand", generator::nand},
+    {"nor", generator::nor},
+    {"not", generator::inverter},
+    {"ne555", generator::ne555},
+    {"multivibrator", generator::multivibrator},
+};
+
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+int usage_error(const message& what, std::string_view argument = {}) {
+  write_all(STDERR_FILENO, usage_error_line(what, argument));
+  return usage_exit;
+}
+
+// Output on the standard output; a failed write says so on the standard
+// error and gives exit code 1.
+int print(std::string_view text) {
+  if (write_all(STDOUT_FILENO, text)) return 0;
+  const int error = errno;
+  write_all(STDERR_FILENO, localized(messages::cannot_write, std::strerror(error)));
+  return write_failure_exit;
+}
+
+// The option as the user wrote it, without an attached "=value".
+std::string_view option_text(const char* arg) {
+  const std::string_view text = arg;
+  return text.substr(0, text.find('='));
+}
+
+}  // namespace
+
+std::optional<int> run_command_line(int argc, char** argv) {
+  static const option long_options[] = {
+      {"calc", required_argument, nullptr, 'c'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
+  };
+  if (argc <= 1) return std::nullopt;
+  opterr = 0;  // the messages are the program's own, in the user's language
+  optind = 1;
+  const char* kind = nullptr;
+  for (;;) {
+    const int c = getopt_long(argc, argv, ":c:hV", long_options, nullptr);
+    if (c == -1) break;
+    switch (c) {
+      case 'h':
+        return print(help_text());
+      case 'V':
+        return print(version_text());
+      case 'c':
+        if (kind != nullptr) return usage_error(messages::calc_twice);
+        kind = optarg;
+        break;
+      case ':':
+        return usage_error(messages::needs_kind, option_text(argv[optind - 1]));
+      default: {
+        // An unknown long option, a value given to --help or --version, or
+        // an unknown short option (a negative number, most likely, when it
+        // is a digit or a point).
+        if (optopt == 0) return usage_error(messages::unknown_option, option_text(argv[optind - 1]));
+        if (optopt == 'h' || optopt == 'V') {
+          return usage_error(messages::takes_no_value, option_text(argv[optind - 1]));
+        }
+        const char short_option[] = {'-', static_cast<char>(optopt), '\0'};
+        const bool numeric = (optopt >= '0' && optopt <= '9') || optopt == '.';
+        return usage_error(numeric ? messages::unknown_option_negative : messages::unknown_option, short_option);
+      }
+    }
+  }
+
+  const std::vector<std::string_view> operands(argv + optind, argv + argc);
+  if (kind == nullptr) {
+    if (operands.empty()) return std::nullopt;
+    return usage_error(messages::unexpected_argument, operands.front());
+  }
+  const kind_name* chosen = nullptr;
+  for (const kind_name& k : kinds) {
+    if (k.name == kind) chosen = &k;
+  }
+  if (chosen == nullptr) return usage_error(messages::unknown_kind, kind);
+  if (operands.empty()) return usage_error(messages::needs_r1_and_c1);
+  if (operands.size() == 1) return usage_error(messages::needs_c1);
+  if (operands.size() > 2) return usage_error(messages::unexpected_argument, operands[2]);
+  const std::string r1 = entry_word(operands[0]);
+  if (r1.empty()) return usage_error(messages::r1_blank);
+  const std::string c1 = entry_word(operands[1]);
+  if (c1.empty()) return usage_error(messages::c1_blank);
+  return print(run_batch(chosen->kind, r1, c1));
+}
+
+}  // namespace zor

@@ -1,0 +1,150 @@
+#include "command/messages.hpp"
+
+#include <cstdlib>
+
+#include "command/version.hpp"
+#include "text/cp866.hpp"
+#include "text/encoding.hpp"
+
+namespace zor {
+namespace {
+
+// clang-format off
+
+constexpr std::string_view help_english =
+    "Usage: zor\n"
+    "  or:  zor --calc KIND R1 C1\n"
+    "  or:  zor --help | --version\n"
+    "Frequency and period of square-wave generators. Without arguments zor shows\n"
+    "its interactive screens on the terminal; with --calc it prints the two result\n"
+    "lines of one calculation and needs no terminal.\n"
+    "\n"
+    "  -c, --calc KIND R1 C1  generator KIND with R1 in ohms and C1 in microfarads:\n"
+    "                         the frequency and the period, one a line, as the\n"
+    "                         result screen shows them\n"
+    "  -h, --help             show this help and exit\n"
+    "  -V, --version          show the version and exit\n"
+    "\n"
+    "KIND is one of:\n"
+    "  nand           RC generator on two-input NAND gates\n"
+    "  nor            RC generator on two-input NOR gates\n"
+    "  not            RC generator on inverters\n"
+    "  ne555          generator on the NE555 timer\n"
+    "  multivibrator  symmetric two-transistor multivibrator\n"
+    "\n"
+    "Numbers: digits with an optional sign, point and exponent (1000, .5, 4.7e-3).\n"
+    "A negative R1 or C1 goes after \"--\": zor --calc nand -- -1000 1\n"
+    "\n"
+    "Exit status: 0 done; 1 no terminal, or the output could not be written;\n"
+    "2 usage error; 106 an entry that is not a number; 200 division by zero;\n"
+    "205 a value too large; 255 user break (Ctrl-\\).\n"
+    "Full documentation: man zor\n";
+
+constexpr auto help_russian =
+    "Запуск: zor\n"
+    "   или: zor --calc ВИД R1 C1\n"
+    "   или: zor --help | --version\n"
+    "Частота и период генераторов прямоугольных импульсов. Без аргументов zor\n"
+    "показывает свои экраны на терминале; с --calc печатает две строки результата\n"
+    "одного расчёта, и терминал ему не нужен.\n"
+    "\n"
+    "  -c, --calc ВИД R1 C1   генератор ВИД с R1 в омах и C1 в микрофарадах:\n"
+    "                         частота и период, по одному в строке, как на\n"
+    "                         экране результата\n"
+    "  -h, --help             показать эту справку и выйти\n"
+    "  -V, --version          показать версию и выйти\n"
+    "\n"
+    "ВИД:\n"
+    "  nand           RC-генератор на элементах 2И-НЕ\n"
+    "  nor            RC-генератор на элементах 2ИЛИ-НЕ\n"
+    "  not            RC-генератор на элементах НЕ\n"
+    "  ne555          генератор на таймере NE555\n"
+    "  multivibrator  симметричный мультивибратор на двух транзисторах\n"
+    "\n"
+    "Числа: цифры с необязательными знаком, точкой и порядком (1000, .5, 4.7e-3).\n"
+    "Отрицательное R1 или C1 пишется после \"--\": zor --calc nand -- -1000 1\n"
+    "\n"
+    "Код возврата: 0 готово; 1 нет терминала или вывод не записан; 2 ошибка\n"
+    "в аргументах; 106 введено не число; 200 деление на ноль; 205 слишком\n"
+    "большое значение; 255 прерывание (Ctrl-\\).\n"
+    "Подробно: man zor\n"_cp866;
+
+constexpr auto see_help_russian = "; справка: zor --help\n"_cp866;
+
+constexpr auto unknown_option_ru = "неизвестный ключ '{}'"_cp866;
+constexpr auto unknown_option_negative_ru = "неизвестный ключ '{}' (отрицательное число пишется после '--')"_cp866;
+constexpr auto needs_kind_ru = "ключу '{}' нужен ВИД"_cp866;
+constexpr auto takes_no_value_ru = "ключ '{}' пишется без значения"_cp866;
+constexpr auto unknown_kind_ru = "неизвестный ВИД '{}' (nand, nor, not, ne555, multivibrator)"_cp866;
+constexpr auto needs_r1_and_c1_ru = "для --calc нужны R1 и C1"_cp866;
+constexpr auto needs_c1_ru = "для --calc нужно C1 после R1"_cp866;
+constexpr auto unexpected_argument_ru = "лишний аргумент '{}'"_cp866;
+constexpr auto calc_twice_ru = "--calc указан больше одного раза"_cp866;
+constexpr auto r1_blank_ru = "значение R1 пустое"_cp866;
+constexpr auto c1_blank_ru = "значение C1 пустое"_cp866;
+constexpr auto cannot_write_ru = "zor: вывод не записан: {}\n"_cp866;
+
+// clang-format on
+
+const char* set_variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+}  // namespace
+
+language message_language() {
+  const char* locale = set_variable("LC_ALL");
+  if (locale == nullptr) locale = set_variable("LC_MESSAGES");
+  if (locale == nullptr) locale = set_variable("LANG");
+  if (locale == nullptr) return language::english;
+  std::string_view name = locale;
+  if (name == "C" || name == "POSIX" || name.starts_with("C.")) return language::english;
+  if (const char* list = set_variable("LANGUAGE")) name = list;
+  const std::string_view code = name.substr(0, name.find_first_of("_.@:"));
+  return code == "ru" ? language::russian : language::english;
+}
+
+std::string localized(const message& m, std::string_view argument) {
+  std::string out;
+  if (message_language() == language::russian) {
+    append_text(out, m.russian, locale_encoding());
+  } else {
+    out = m.english;
+  }
+  if (const auto at = out.find("{}"); at != std::string::npos) out.replace(at, 2, argument);
+  return out;
+}
+
+std::string help_text() { return localized({help_english, help_russian}); }
+
+std::string version_text() {
+  std::string out = "zor ";
+  out += program_version;
+  out += '\n';
+  return out;
+}
+
+std::string usage_error_line(const message& what, std::string_view argument) {
+  return "zor: " + localized(what, argument) + localized({"; see 'zor --help'\n", see_help_russian});
+}
+
+namespace messages {
+
+const message unknown_option{"unknown option '{}'", unknown_option_ru};
+const message unknown_option_negative{"unknown option '{}' (a negative number goes after '--')",
+                                      unknown_option_negative_ru};
+const message needs_kind{"option '{}' needs KIND", needs_kind_ru};
+const message takes_no_value{"option '{}' takes no value", takes_no_value_ru};
+const message unknown_kind{"unknown KIND '{}' (nand, nor, not, ne555, multivibrator)", unknown_kind_ru};
+const message needs_r1_and_c1{"--calc needs R1 and C1", needs_r1_and_c1_ru};
+const message needs_c1{"--calc needs C1 after R1", needs_c1_ru};
+const message unexpected_argument{"unexpected argument '{}'", unexpected_argument_ru};
+const message calc_twice{"--calc given more than once", calc_twice_ru};
+const message r1_blank{"R1 is blank", r1_blank_ru};
+const message c1_blank{"C1 is blank", c1_blank_ru};
+const message cannot_write{"zor: cannot write the output: {}\n", cannot_write_ru};
+
+}  // namespace messages
+
+}  // namespace zor

@@ -1,0 +1,12 @@
+# Writes the vector file as a C++ array of its lines: cmake -DIN=... -DOUT=... -P embed_vectors.cmake
+file(STRINGS "${IN}" lines)
+set(text "// Made from ${IN} at build time.\n#include \"embedded_vectors.hpp\"\n\nnamespace zor::vectors {\n\nconst char* const lines[] = {\n")
+set(count 0)
+foreach(line IN LISTS lines)
+  string(REPLACE "\\" "\\\\" line "${line}")
+  string(REPLACE "\"" "\\\"" line "${line}")
+  string(APPEND text "    \"${line}\",\n")
+  math(EXPR count "${count} + 1")
+endforeach()
+string(APPEND text "};\nconst std::size_t line_count = ${count};\n\n}  // namespace zor::vectors\n")
+file(WRITE "${OUT}" "${text}")
