@@ -244,6 +244,11 @@ const scripts = [
     ],
   },
   { name: 'user break in an entry', keys: [' ', enter, 'l', 'a', '99', userBreak] },
+  { name: 'capitals, as with CapsLock on', keys: ['X', enter, 'L', 'A', '2E3', enter, '1', enter, 'Y', 'N'] },
+  {
+    name: 'keys without a character code as two keys each',
+    keys: [' ', enter, { key: 'F1' }, { key: 'ArrowUp' }, { key: 'F12' }, { key: 'Home' }, { key: 'PageDown' }],
+  },
   { name: 'an entry that is not a number', keys: [' ', enter, 'l', 'b', 'abc', enter], error: true },
 ];
 
@@ -297,6 +302,8 @@ test('result digits equal the native program for a table of entries', async () =
   const typed = await page.evaluate(() => window.typed);
   const native = runNative(typed);
   assert.equal(native.length, entries.length + 1);
+  // The case where a quad-precision long double gives ...75.
+  assert.ok(web.screenText(pictures[0]).includes(' Частота равна =10680359166.77Hz'), web.screenText(pictures[0]));
   for (let i = 0; i < entries.length; ++i) {
     const resultRows = (text) => text.split('\n').filter((r) => /Частота|Периуд/.test(r));
     const mine = resultRows(web.screenText(pictures[i]));
@@ -325,6 +332,25 @@ test('the page: Russian, focus on load and on a tap, restart after the end', asy
   assert.ok(shows(await web.readScreen(page), bannerText));
   await web.type(page, ' ');
   assert.ok(shows(await web.readScreen(page), instructionsText), 'the new run takes keys');
+  await page.close();
+});
+
+test('the colours as a 16-colour terminal draws them, the PC shades', async () => {
+  const page = await open();
+  // Light red on blue, light green, and after the instructions yellow.
+  const colourOf = (text) =>
+    page.evaluate((text) => {
+      const span = [...document.querySelectorAll('.xterm-rows span')].find((e) => e.textContent.includes(text));
+      const row = span.closest('.xterm-rows > div');
+      return [getComputedStyle(span).color, getComputedStyle(span).backgroundColor, getComputedStyle(row).backgroundColor];
+    }, text);
+  const [red] = await colourOf('Нажмите');
+  assert.equal(red, 'rgb(255, 85, 85)');
+  assert.equal((await colourOf('ZOR.EXE'))[0], 'rgb(85, 255, 85)');
+  const blue = await page.$eval('.xterm-rows span', (e) => getComputedStyle(e).backgroundColor);
+  assert.equal(blue, 'rgb(0, 0, 170)');
+  await web.type(page, ' ');
+  assert.equal((await colourOf('Инструкция'))[0], 'rgb(255, 255, 85)');
   await page.close();
 });
 
