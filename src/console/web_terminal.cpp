@@ -1,6 +1,6 @@
 // The console's terminal in a web browser: the page's xterm.js terminal,
 // reached through the few JavaScript calls of the page's `zorPage` object
-// (web/zor.js). Frames are the renderer's escape sequences, as for any
+// (web/page.js). Frames are the renderer's escape sequences, as for any
 // terminal; keys are the bytes xterm.js reports, decoded by the key decoder
 // as on the user's terminal. The key wait suspends the program (Asyncify) and
 // lets the page run until a key comes.
@@ -51,6 +51,7 @@ namespace {
 
 class web_terminal final : public terminal {
  public:
+  // xterm.js takes UTF-8, has 16 colours and erases in the colours in force.
   web_terminal() : renderer_(terminal_traits{encoding::utf8, true, true}) {}
 
   void open();
