@@ -43,7 +43,7 @@ bool same(const shown_cell& a, const shown_cell& b) {
   return a.glyph == b.glyph && a.fg == b.fg && a.bg == b.bg && a.bold == b.bold && a.blink == b.blink;
 }
 
-bool same_colours(const shown_cell& a, const shown_cell& b) {
+bool same_colors(const shown_cell& a, const shown_cell& b) {
   return a.fg == b.fg && a.bg == b.bg && a.bold == b.bold && a.blink == b.blink;
 }
 
@@ -90,8 +90,8 @@ class byte_floor {
         }
         if (!in_run) total += move_cost(row, column, r, c);
         in_run = true;
-        if (!same_colours(pen_, want)) {
-          total += colour_cost(pen_, want);
+        if (!same_colors(pen_, want)) {
+          total += color_cost(pen_, want);
           pen_ = want;
         }
         total += utf8_size(want.glyph);
@@ -123,7 +123,7 @@ class byte_floor {
     return best;
   }
 
-  static std::size_t colour_cost(const shown_cell& from, const shown_cell& to) {
+  static std::size_t color_cost(const shown_cell& from, const shown_cell& to) {
     std::size_t params = 0, count = 0;
     auto add = [&](std::size_t n) {
       params += n;

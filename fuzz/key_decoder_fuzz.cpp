@@ -85,6 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("an event that is neither a key nor the break");
     }
   }
+  // Control keys come from control bytes only, never from the pictures the
+  // screen draws for them: Backspace from 8 or 127, Enter from 13 or the
+  // keypad's (ESC O M), Esc from ESC, any other from its own byte.
+  const auto holds = [&](char c) { return stream.find(c) != std::string_view::npos; };
+  for (const key_event& k : at_once) {
+    if (k.what != key_event::kind::character || (k.code >= 32 && k.code != 127)) continue;
+    const bool from_its_byte = k.code == 8    ? holds(8) || holds(127)
+                               : k.code == 13 ? holds(13) || holds(27)
+                                              : holds(static_cast<char>(k.code));
+    if (!from_its_byte) fail("a control key without its control byte");
+  }
+
   std::size_t break_bytes = 0;
   for (char c : stream) break_bytes += c == 0x1C;
   if (breaks != break_bytes) fail("the breaks are not the Ctrl-\\ bytes");

@@ -1,6 +1,6 @@
 // Models of the number entry, the conversion, the display and the Real6
-// store, written from their definitions step by step, for the fuzz targets
-// to compare the program with.
+// store, each worked out step by step apart from the program's own code, for
+// the fuzz targets to compare the program with.
 #pragma once
 
 #include <cfenv>

@@ -5,6 +5,7 @@
 #include "command/command_line.hpp"
 #include "console/console.hpp"
 #include "console/tty_terminal.hpp"
+#include "end/standard_descriptors.hpp"
 #include "flow/flow.hpp"
 #include "text/cp866.hpp"
 #include "text/encoding.hpp"
@@ -12,6 +13,7 @@
 using zor::operator""_cp866;
 
 int main(int argc, char** argv) {
+  zor::fill_closed_standard_descriptors();
   std::setlocale(LC_ALL, "");
   // Options and the batch calculation need no terminal.
   if (const auto exit_code = zor::run_command_line(argc, argv)) return *exit_code;

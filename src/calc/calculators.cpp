@@ -100,12 +100,14 @@ constexpr auto c1_prompt = "C1(в микроФарадах)= "_cp866;
 constexpr auto r1_prompt_om = "R1(в Омах-Om)= "_cp866;
 constexpr auto c1_prompt_mkf = "C1(в микроФарадах-mkF)= "_cp866;
 
-constexpr auto back_to_menu_6 = "      Если хотите вернутья в меню, нажмите Y."_cp866;
-constexpr auto leave_6 = "      Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866;
-constexpr auto back_to_menu_1 = " Если хотите вернутья в меню, нажмите Y."_cp866;
-constexpr auto leave_8 = "        Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866;
-constexpr auto back_to_menu_15 = "               Если хотите вернутья в меню, нажмите Y."_cp866;
-constexpr auto leave_15 = "               Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866;
+// The two closing lines: the same words, indented as each screen has them.
+constexpr auto back_to_menu = "      Если хотите вернутья в меню, нажмите Y."_cp866;
+constexpr auto leave = "      Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866;
+constexpr auto inverter_back_to_menu = " Если хотите вернутья в меню, нажмите Y."_cp866;
+constexpr auto inverter_leave = "        Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866;
+constexpr auto multivibrator_back_to_menu = "               Если хотите вернутья в меню, нажмите Y."_cp866;
+constexpr auto multivibrator_leave =
+    "               Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866;
 
 struct calculator {
   std::string_view title;
@@ -114,8 +116,8 @@ struct calculator {
   std::string_view r1_prompt;
   std::string_view c1_prompt;
   generator kind;
-  std::string_view closing_line_1;
-  std::string_view closing_line_2;
+  std::string_view back_to_menu_line;
+  std::string_view leave_line;
 };
 
 constexpr auto nand_title = "            Вы выбрали генератор на лог. элементе 2И-НЕ"_cp866;
@@ -131,8 +133,8 @@ constexpr calculator nand_screen{
     .r1_prompt = r1_prompt,
     .c1_prompt = c1_prompt,
     .kind = generator::nand,
-    .closing_line_1 = back_to_menu_6,
-    .closing_line_2 = leave_6,
+    .back_to_menu_line = back_to_menu,
+    .leave_line = leave,
 };
 constexpr calculator nor_screen{
     .title = nor_title,
@@ -141,8 +143,8 @@ constexpr calculator nor_screen{
     .r1_prompt = r1_prompt,
     .c1_prompt = c1_prompt,
     .kind = generator::nor,
-    .closing_line_1 = back_to_menu_6,
-    .closing_line_2 = leave_6,
+    .back_to_menu_line = back_to_menu,
+    .leave_line = leave,
 };
 constexpr calculator inverter_screen{
     .title = not_title,
@@ -151,8 +153,8 @@ constexpr calculator inverter_screen{
     .r1_prompt = r1_prompt_om,
     .c1_prompt = c1_prompt_mkf,
     .kind = generator::inverter,
-    .closing_line_1 = back_to_menu_1,
-    .closing_line_2 = leave_8,
+    .back_to_menu_line = inverter_back_to_menu,
+    .leave_line = inverter_leave,
 };
 constexpr calculator ne555_screen{
     .title = ne555_title,
@@ -161,8 +163,8 @@ constexpr calculator ne555_screen{
     .r1_prompt = r1_prompt,
     .c1_prompt = c1_prompt,
     .kind = generator::ne555,
-    .closing_line_1 = back_to_menu_6,
-    .closing_line_2 = leave_6,
+    .back_to_menu_line = back_to_menu,
+    .leave_line = leave,
 };
 constexpr calculator multivibrator_screen{
     .title = mv_title,
@@ -171,8 +173,8 @@ constexpr calculator multivibrator_screen{
     .r1_prompt = r1_prompt_om,
     .c1_prompt = c1_prompt_mkf,
     .kind = generator::multivibrator,
-    .closing_line_1 = back_to_menu_15,
-    .closing_line_2 = leave_15,
+    .back_to_menu_line = multivibrator_back_to_menu,
+    .leave_line = multivibrator_leave,
 };
 
 // Writes the prompt and stores the number typed after it; the prompt is on
@@ -201,10 +203,10 @@ void run_calculator(const calculator& c) {
   write_line(empty_line);
 
   set_text_color(10);
-  write_line(c.closing_line_1);
+  write_line(c.back_to_menu_line);
   set_text_color(12);
   write_line(empty_line);
-  write_line(c.closing_line_2);
+  write_line(c.leave_line);
 }
 
 }  // namespace

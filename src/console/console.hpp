@@ -31,7 +31,7 @@ void write_line(std::string_view text = {});
 // and, at the next call, its scan code.
 std::uint8_t read_key();
 
-// What the console shows now.
+// For tests only: what the console shows now, and the attribute in force.
 const screen& console_screen();
 std::uint8_t current_attribute();
 

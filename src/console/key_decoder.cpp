@@ -228,8 +228,8 @@ std::optional<key_event> application_keypad(std::uint8_t final_byte) {
 }  // namespace
 
 void key_decoder::feed(std::string_view bytes, std::vector<key_event>& out) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<std::uint8_t>(bytes[i]);
+  for (const char ch : bytes) {
+    const auto b = static_cast<std::uint8_t>(ch);
     // The user break acts wherever it stands, even inside a sequence.
     if (b == user_break_byte) {
       state_ = state::ground;
@@ -241,81 +241,103 @@ void key_decoder::feed(std::string_view bytes, std::vector<key_event>& out) {
         ground_byte(b, out);
         break;
       case state::escape:
-        params_.clear();
-        params_overflow_ = false;
-        if (b == '[') {
-          state_ = state::csi;
-        } else if (b == 'O') {
-          state_ = state::ss3;
-        } else {
-          // ESC that starts no sequence is the Esc key; the byte is its own.
-          out.push_back(character(esc));
-          state_ = state::ground;
-          ground_byte(b, out);
-        }
+        escape_byte(b, out);
         break;
       case state::csi:
-        if (b == '[' && params_.empty()) {
-          state_ = state::linux_function;
-        } else if ((b >= 0x30 && b <= 0x3F) || (b >= 0x20 && b <= 0x2F && b != '$')) {
-          if (params_.size() < 32)
-            params_ += static_cast<char>(b);
-          else
-            params_overflow_ = true;
-        } else if ((b >= 0x40 && b <= 0x7E) || b == '$') {
-          state_ = state::ground;
-          finish_csi(b, out);
-        } else {
-          // A control or non-ASCII byte breaks the sequence off; it counts
-          // as itself.
-          state_ = state::ground;
-          ground_byte(b, out);
-        }
+        csi_byte(b, out);
         break;
       case state::ss3:
-        if (b >= 0x30 && b <= 0x3F) {
-          if (params_.size() < 32)
-            params_ += static_cast<char>(b);
-          else
-            params_overflow_ = true;
-        } else if (b >= 0x40 && b <= 0x7E) {
-          state_ = state::ground;
-          finish_ss3(b, out);
-        } else {
-          state_ = state::ground;
-          ground_byte(b, out);
-        }
+        ss3_byte(b, out);
         break;
       case state::linux_function:
-        state_ = state::ground;
-        if (b >= 'A' && b <= 'E') {
-          push(out, pc_key_event(static_cast<pc_key>(static_cast<int>(pc_key::f1) + (b - 'A')), 0));
-        } else if (b < 0x20 || b >= 0x7F) {
-          ground_byte(b, out);
-        }
+        linux_function_byte(b, out);
         break;
       case state::utf8:
-        if ((b & 0xC0) != 0x80) {
-          // A broken character is dropped; the byte that broke it counts.
-          state_ = state::ground;
-          ground_byte(b, out);
-          break;
-        }
-        utf8_value_ = (utf8_value_ << 6) | (b & 0x3F);
-        if (--utf8_needed_ > 0) break;
-        state_ = state::ground;
-        {
-          static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-          const char32_t c = utf8_value_;
-          const bool well_formed = c >= least[utf8_length_] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-          const int code = well_formed ? cp866::from_unicode(c) : -1;
-          // The pictures drawn for the control bytes (such as ♪ for 13) are
-          // glyphs, not keys: control keys come from the control bytes.
-          if (code >= 0x20 && code != 0x7F) out.push_back(character(static_cast<std::uint8_t>(code)));
-        }
+        utf8_byte(b, out);
         break;
     }
   }
+}
+
+// The byte after ESC.
+void key_decoder::escape_byte(std::uint8_t b, std::vector<key_event>& out) {
+  params_.clear();
+  params_overflow_ = false;
+  if (b == '[') {
+    state_ = state::csi;
+  } else if (b == 'O') {
+    state_ = state::ss3;
+  } else {
+    // ESC that starts no sequence is the Esc key; the byte is its own.
+    out.push_back(character(esc));
+    state_ = state::ground;
+    ground_byte(b, out);
+  }
+}
+
+void key_decoder::keep_parameter(std::uint8_t b) {
+  if (params_.size() < 32) {
+    params_ += static_cast<char>(b);
+  } else {
+    params_overflow_ = true;
+  }
+}
+
+void key_decoder::csi_byte(std::uint8_t b, std::vector<key_event>& out) {
+  if (b == '[' && params_.empty()) {
+    state_ = state::linux_function;
+  } else if ((b >= 0x30 && b <= 0x3F) || (b >= 0x20 && b <= 0x2F && b != '$')) {
+    keep_parameter(b);
+  } else if ((b >= 0x40 && b <= 0x7E) || b == '$') {
+    state_ = state::ground;
+    finish_csi(b, out);
+  } else {
+    // A control or non-ASCII byte breaks the sequence off; it counts as
+    // itself.
+    state_ = state::ground;
+    ground_byte(b, out);
+  }
+}
+
+void key_decoder::ss3_byte(std::uint8_t b, std::vector<key_event>& out) {
+  if (b >= 0x30 && b <= 0x3F) {
+    keep_parameter(b);
+  } else if (b >= 0x40 && b <= 0x7E) {
+    state_ = state::ground;
+    finish_ss3(b, out);
+  } else {
+    state_ = state::ground;
+    ground_byte(b, out);
+  }
+}
+
+// The linux console's F1-F5: "ESC [ [" and a letter.
+void key_decoder::linux_function_byte(std::uint8_t b, std::vector<key_event>& out) {
+  state_ = state::ground;
+  if (b >= 'A' && b <= 'E') {
+    push(out, pc_key_event(static_cast<pc_key>(static_cast<int>(pc_key::f1) + (b - 'A')), 0));
+  } else if (b < 0x20 || b >= 0x7F) {
+    ground_byte(b, out);
+  }
+}
+
+void key_decoder::utf8_byte(std::uint8_t b, std::vector<key_event>& out) {
+  if ((b & 0xC0) != 0x80) {
+    // A broken character is dropped; the byte that broke it counts.
+    state_ = state::ground;
+    ground_byte(b, out);
+    return;
+  }
+  utf8_value_ = (utf8_value_ << 6) | (b & 0x3F);
+  if (--utf8_needed_ > 0) return;
+  state_ = state::ground;
+  static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  const char32_t c = utf8_value_;
+  const bool well_formed = c >= least[utf8_length_] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+  const int code = well_formed ? cp866::from_unicode(c) : -1;
+  // The pictures drawn for the control bytes (such as ♪ for 13) are glyphs,
+  // not keys: control keys come from the control bytes.
+  if (code >= 0x20 && code != 0x7F) out.push_back(character(static_cast<std::uint8_t>(code)));
 }
 
 void key_decoder::ground_byte(std::uint8_t b, std::vector<key_event>& out) {

@@ -34,7 +34,14 @@ class key_decoder {
  private:
   enum class state : std::uint8_t { ground, escape, csi, ss3, linux_function, utf8 };
 
+  // One byte in each state.
   void ground_byte(std::uint8_t b, std::vector<key_event>& out);
+  void escape_byte(std::uint8_t b, std::vector<key_event>& out);
+  void csi_byte(std::uint8_t b, std::vector<key_event>& out);
+  void ss3_byte(std::uint8_t b, std::vector<key_event>& out);
+  void linux_function_byte(std::uint8_t b, std::vector<key_event>& out);
+  void utf8_byte(std::uint8_t b, std::vector<key_event>& out);
+  void keep_parameter(std::uint8_t b);
   void finish_csi(std::uint8_t final_byte, std::vector<key_event>& out);
   void finish_ss3(std::uint8_t final_byte, std::vector<key_event>& out);
 

@@ -171,8 +171,8 @@ void renderer::resize(terminal_size size) {
 // An erased cell takes the background and foreground in force but none of
 // the other attributes, and an erase runs to the terminal's right edge.
 bool renderer::erasable(std::uint8_t attr) const {
-  return traits_.erase_in_colour && size_.columns <= screen_columns && !blinks(attr) &&
-         (traits_.bright_colours || foreground_of(attr) < 8);
+  return traits_.erase_in_color && size_.columns <= screen_columns && !blinks(attr) &&
+         (traits_.bright_colors || foreground_of(attr) < 8);
 }
 
 char* renderer::emit_glyph(char* out, row_state& st, std::uint8_t ch) const {
@@ -188,18 +188,18 @@ char* renderer::emit_pen(char* out, row_state& st, std::uint8_t attr) const {
   const int fg = foreground_of(attr);
   const int bg = background_of(attr);
   const bool blink = blinks(attr);
-  const bool bright = traits_.bright_colours;
+  const bool bright = traits_.bright_colors;
 
   // Everything, from the default colours.
   int full[5];
   int full_count = 0;
   if (bright) {
-    full[full_count++] = (fg >= 8 ? 90 : 30) + terminal_colour(fg);
+    full[full_count++] = (fg >= 8 ? 90 : 30) + terminal_color(fg);
   } else {
-    full[full_count++] = 30 + terminal_colour(fg);
+    full[full_count++] = 30 + terminal_color(fg);
     if (fg >= 8) full[full_count++] = 1;
   }
-  full[full_count++] = 40 + terminal_colour(bg);
+  full[full_count++] = 40 + terminal_color(bg);
   if (blink) full[full_count++] = 5;
 
   char best[32];
@@ -213,12 +213,12 @@ char* renderer::emit_pen(char* out, row_state& st, std::uint8_t attr) const {
     int delta[4];
     int count = 0;
     if (bright) {
-      if (fg != old_fg) delta[count++] = (fg >= 8 ? 90 : 30) + terminal_colour(fg);
+      if (fg != old_fg) delta[count++] = (fg >= 8 ? 90 : 30) + terminal_color(fg);
     } else {
-      if ((fg & 7) != (old_fg & 7)) delta[count++] = 30 + terminal_colour(fg);
+      if ((fg & 7) != (old_fg & 7)) delta[count++] = 30 + terminal_color(fg);
       if ((fg >= 8) != (old_fg >= 8)) delta[count++] = fg >= 8 ? 1 : 22;
     }
-    if (bg != background_of(st.p.attr)) delta[count++] = 40 + terminal_colour(bg);
+    if (bg != background_of(st.p.attr)) delta[count++] = 40 + terminal_color(bg);
     if (blink != blinks(st.p.attr)) delta[count++] = blink ? 5 : 25;
     char changes[32];
     char* changes_end = put(changes, "\x1b[");
@@ -296,7 +296,7 @@ char* renderer::emit_row_erased(char* out, row_state& st, int row, const cell* w
   return emit_row(out, st, row, want, shown_row, first);
 }
 
-void renderer::reset_colours(std::string& out) {
+void renderer::reset_colors(std::string& out) {
   out += "\x1b[0m";
   pen_ = {true, true, 0};
 }
@@ -313,143 +313,154 @@ void renderer::move_to(int column, int row, std::string& out) {
 }
 
 void renderer::render(const screen& target, view_origin view, std::string& out) {
-  const int columns = visible_columns();
-  const int rows = visible_rows();
-  view.column = std::clamp(view.column, 0, screen_columns - columns);
-  view.row = std::clamp(view.row, 0, screen_rows - rows);
-  if (clear_first_) {
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    clear_first_ = false;
-    std::fill(shown_.begin(), shown_.end(), default_blank);
-    pen_ = {true, true, 0};
-    cursor_column_ = 0;
-    cursor_row_ = 0;
-  }
+  if (clear_first_) clear_terminal(out);
+  const frame f = frame_of(target, view);
   row_state st{pen_, cursor_column_, cursor_row_};
-  auto target_row = [&](int row) {
-    return &target.cells[static_cast<std::size_t>(view.row + row)][static_cast<std::size_t>(view.column)];
-  };
-  auto shown_row_at = [&](int row) { return &shown_[static_cast<std::size_t>(row * columns)]; };
-  auto first_change = [&](const cell* want, const std::uint32_t* shown_row) {
-    int first = 0;
-    while (first < columns && shown_row[first] == key_of(want[first])) ++first;
-    return first;
-  };
-  // The bytes a row's cells from `first` on cost: changed ones only, or
-  // after an erase in the colour of `blank_key`, every one but such blanks
-  // (a move taken as four bytes).
-  auto reckon = [&](const cell* want, const std::uint32_t* shown_row, int first, std::uint32_t blank_key,
-                    std::size_t& plain, std::size_t& erased) {
-    // Without branches: the cells change in no pattern a branch could guess.
-    std::size_t in_plain = 0, in_erased = 0;
-    for (int column = first; column < columns; ++column) {
-      const std::uint32_t key = key_of(want[column]);
-      const std::size_t size = glyph_size(want[column].ch);
-      const std::size_t changed = shown_row[column] != key;
-      const std::size_t drawn = key != blank_key;
-      plain += changed * (size + 4 * (1 - in_plain));
-      erased += drawn * (size + 4 * (1 - in_erased));
-      in_plain = changed;
-      in_erased = drawn;
-    }
-  };
-  // The rightmost blank that an erase can make, from `first` on; -1: none.
-  auto erasable_blank = [&](const cell* want, int first) {
-    for (int column = columns - 1; column >= first; --column) {
-      if (want[column].ch == ' ' && erasable(want[column].attr)) return column;
-    }
-    return -1;
-  };
+  changes c = find_changes(f);
+  if (erasing_below_pays(f, c)) erase_below(f, c, st, out);
+  draw_rows(f, c, st, out);
+  place_cursor(f, st, out);
+  pen_ = st.p;
+  cursor_column_ = st.column;
+  cursor_row_ = st.row;
+}
 
-  // A frame that changes much of the screen to blanks of one colour goes
-  // cheaper with the screen erased in that colour from its first change on,
-  // when the terminal is no larger than the screen.
-  // Each row's first changed column, `columns` for none.
-  int first_of[screen_rows];
-  int first_row = rows;
-  int changed_rows = 0;
-  for (int row = 0; row < rows; ++row) {
-    first_of[row] = first_change(target_row(row), shown_row_at(row));
-    if (first_of[row] == columns) continue;
-    first_row = std::min(first_row, row);
-    ++changed_rows;
+void renderer::clear_terminal(std::string& out) {
+  out += "\x1b[0m\x1b[H\x1b[2J";
+  clear_first_ = false;
+  std::fill(shown_.begin(), shown_.end(), default_blank);
+  pen_ = {true, true, 0};
+  cursor_column_ = 0;
+  cursor_row_ = 0;
+}
+
+renderer::frame renderer::frame_of(const screen& target, view_origin view) const {
+  frame f{&target, view, visible_columns(), visible_rows()};
+  f.view.column = std::clamp(view.column, 0, screen_columns - f.columns);
+  f.view.row = std::clamp(view.row, 0, screen_rows - f.rows);
+  return f;
+}
+
+int renderer::first_change(const frame& f, int row) const {
+  const cell* want = f.row(row);
+  const std::uint32_t* shown = shown_row(f, row);
+  int first = 0;
+  while (first < f.columns && shown[first] == key_of(want[first])) ++first;
+  return first;
+}
+
+renderer::changes renderer::find_changes(const frame& f) const {
+  changes c;
+  c.first_row = f.rows;
+  for (int row = 0; row < f.rows; ++row) {
+    c.first_of[row] = first_change(f, row);
+    if (c.first_of[row] == f.columns) continue;
+    c.first_row = std::min(c.first_row, row);
+    ++c.changed_rows;
   }
-  const int first_column = first_row < rows ? first_of[first_row] : columns;
-  const cell corner = target_row(rows - 1)[columns - 1];
-  bool erased_below = false;
-  if (!(first_row < rows && size_.rows <= screen_rows && corner.ch == ' ' && erasable(corner.attr))) changed_rows = 0;
+  return c;
+}
+
+renderer::row_cost renderer::reckon_row(const cell* want, const std::uint32_t* shown_row, int columns, int from,
+                                        int first, std::uint32_t row_blank, std::uint32_t below_blank) const {
+  // Without branches: the cells change in no pattern a branch could guess.
+  row_cost cost;
+  std::size_t in_changed = 0, in_row_erased = 0, in_below_erased = 0;
+  for (int column = from; column < columns; ++column) {
+    const std::uint32_t key = key_of(want[column]);
+    const std::size_t size = glyph_size(want[column].ch);
+    const std::size_t changed = shown_row[column] != key;
+    const std::size_t row_drawn = static_cast<std::size_t>(column >= first) & (key != row_blank);
+    const std::size_t below_drawn = key != below_blank;
+    cost.changed += changed * (size + 4 * (1 - in_changed));
+    cost.row_erased += row_drawn * (size + 4 * (1 - in_row_erased));
+    cost.below_erased += below_drawn * (size + 4 * (1 - in_below_erased));
+    in_changed = changed;
+    in_row_erased = row_drawn;
+    in_below_erased = below_drawn;
+  }
+  return cost;
+}
+
+// A frame that changes much of the screen to blanks of one colour goes
+// cheaper with the screen erased in that colour from its first change on,
+// when the terminal is no larger than the screen and the bottom-right cell,
+// which the erase reaches last, is such a blank.
+bool renderer::erasing_below_pays(const frame& f, const changes& c) const {
+  if (c.first_row >= f.rows || size_.rows > screen_rows) return false;
+  const cell corner = f.corner();
+  if (corner.ch != ' ' || !erasable(corner.attr)) return false;
   // Only worth reckoning when most rows from there down change.
-  if (changed_rows * 2 > rows - first_row) {
-    // Each row reckoned in one pass, its own erase taken as one in the
-    // colour of its last cell.
-    const std::uint32_t corner_key = key_of(corner);
-    std::size_t by_rows = 0, below = 3;
-    for (int row = first_row; row < rows; ++row) {
-      const cell* want = target_row(row);
-      const std::uint32_t* shown_row = shown_row_at(row);
-      const cell last = want[columns - 1];
-      const std::uint32_t last_key = last.ch == ' ' && erasable(last.attr) ? key_of(last) : default_blank;
-      const int first = first_of[row];
-      std::size_t plain = 0, erased = 3;
-      std::size_t in_plain = 0, in_erased = 0, in_below = 0;
-      for (int column = row == first_row ? first_column : 0; column < columns; ++column) {
-        const std::uint32_t key = key_of(want[column]);
-        const std::size_t size = glyph_size(want[column].ch);
-        const std::size_t changed = shown_row[column] != key;
-        const std::size_t drawn = static_cast<std::size_t>(column >= first) & (key != last_key);
-        const std::size_t drawn_below = key != corner_key;
-        plain += changed * (size + 4 * (1 - in_plain));
-        erased += drawn * (size + 4 * (1 - in_erased));
-        below += drawn_below * (size + 4 * (1 - in_below));
-        in_plain = changed;
-        in_erased = drawn;
-        in_below = drawn_below;
-      }
-      if (first < columns) by_rows += last_key == default_blank ? plain : std::min(plain, erased);
-    }
-    if (below < by_rows) {
-      char bytes[64];
-      char* end = emit_move(bytes, st, first_column, first_row, shown_row_at(first_row));
-      end = emit_pen(end, st, corner.attr);
-      end = put(end, "\x1b[J");
-      out.append(bytes, static_cast<std::size_t>(end - bytes));
-      std::fill(shown_.begin() + first_row * columns + first_column, shown_.end(), corner_key);
-      erased_below = true;
-      for (int row = first_row; row < rows; ++row) first_of[row] = first_change(target_row(row), shown_row_at(row));
-    }
+  if (c.changed_rows * 2 <= f.rows - c.first_row) return false;
+  // Each row reckoned in one pass, its own erase taken as one in the colour
+  // of its last cell.
+  const std::uint32_t corner_key = key_of(corner);
+  std::size_t by_rows = 0, below = 3;
+  for (int row = c.first_row; row < f.rows; ++row) {
+    const cell* want = f.row(row);
+    const cell last = want[f.columns - 1];
+    const std::uint32_t last_key = last.ch == ' ' && erasable(last.attr) ? key_of(last) : default_blank;
+    const int first = c.first_of[row];
+    const int from = row == c.first_row ? c.first_of[c.first_row] : 0;
+    const row_cost cost = reckon_row(want, shown_row(f, row), f.columns, from, first, last_key, corner_key);
+    below += cost.below_erased;
+    if (first < f.columns)
+      by_rows += last_key == default_blank ? cost.changed : std::min(cost.changed, 3 + cost.row_erased);
   }
+  return below < by_rows;
+}
 
+void renderer::erase_below(const frame& f, changes& c, row_state& st, std::string& out) {
+  const int first_column = c.first_of[c.first_row];
+  const cell corner = f.corner();
+  char bytes[64];
+  char* end = emit_move(bytes, st, first_column, c.first_row, shown_row(f, c.first_row));
+  end = emit_pen(end, st, corner.attr);
+  end = put(end, "\x1b[J");
+  out.append(bytes, static_cast<std::size_t>(end - bytes));
+  std::fill(shown_.begin() + c.first_row * f.columns + first_column, shown_.end(), key_of(corner));
+  c.erased_below = true;
+  for (int row = c.first_row; row < f.rows; ++row) c.first_of[row] = first_change(f, row);
+}
+
+// The rightmost blank that an erase can make, from `first` on; -1: none.
+int renderer::erasable_blank(const cell* want, int columns, int first) const {
+  for (int column = columns - 1; column >= first; --column) {
+    if (want[column].ch == ' ' && erasable(want[column].attr)) return column;
+  }
+  return -1;
+}
+
+void renderer::draw_rows(const frame& f, const changes& c, row_state& st, std::string& out) {
   char bytes[row_bytes_max];
-  for (int row = first_row; row < rows; ++row) {
-    const cell* want = target_row(row);
-    std::uint32_t* shown_row = shown_row_at(row);
-    const int first = first_of[row];
-    if (first == columns) continue;
+  for (int row = c.first_row; row < f.rows; ++row) {
+    const cell* want = f.row(row);
+    std::uint32_t* shown = shown_row(f, row);
+    const int first = c.first_of[row];
+    if (first == f.columns) continue;
     // A row with blanks towards its end may go cheaper erased in their
     // colour, the cells that are not such blanks drawn after.
     // Below a screen erase a row that ends in the erase's colour has its
     // blanks already.
-    const bool ends_erased = erased_below && key_of(want[columns - 1]) == key_of(corner);
-    const int blank = ends_erased ? -1 : erasable_blank(want, first);
+    const bool ends_erased = c.erased_below && key_of(want[f.columns - 1]) == key_of(f.corner());
+    const int blank = ends_erased ? -1 : erasable_blank(want, f.columns, first);
     bool erase = false;
     if (blank >= 0) {
-      std::size_t plain = 0, erased = 3;
-      reckon(want, shown_row, first, key_of(want[blank]), plain, erased);
-      erase = erased < plain;
+      const row_cost cost = reckon_row(want, shown, f.columns, first, first, key_of(want[blank]), default_blank);
+      erase = 3 + cost.row_erased < cost.changed;
     }
-    const char* end = erase ? emit_row_erased(bytes, st, row, want, shown_row, first, want[blank].attr)
-                            : emit_row(bytes, st, row, want, shown_row, first);
+    const char* end = erase ? emit_row_erased(bytes, st, row, want, shown, first, want[blank].attr)
+                            : emit_row(bytes, st, row, want, shown, first);
     out.append(bytes, static_cast<std::size_t>(end - bytes));
   }
-  const int cursor_column = std::clamp(target.cursor_column - 1 - view.column, 0, columns - 1);
-  const int cursor_row = std::clamp(target.cursor_row - 1 - view.row, 0, rows - 1);
+}
+
+void renderer::place_cursor(const frame& f, row_state& st, std::string& out) const {
+  const int column = std::clamp(f.target->cursor_column - 1 - f.view.column, 0, f.columns - 1);
+  const int row = std::clamp(f.target->cursor_row - 1 - f.view.row, 0, f.rows - 1);
   char move[64];
-  const char* end =
-      emit_move(move, st, cursor_column, cursor_row, &shown_[static_cast<std::size_t>(cursor_row * columns)]);
+  const char* end = emit_move(move, st, column, row, shown_row(f, row));
   out.append(move, static_cast<std::size_t>(end - move));
-  pen_ = st.p;
-  cursor_column_ = st.column;
-  cursor_row_ = st.row;
 }
 
 }  // namespace zor

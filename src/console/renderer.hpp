@@ -42,16 +42,16 @@ int prompt_row(const screen& s, view_origin v, terminal_size size);
 struct terminal_traits {
   encoding glyphs = encoding::utf8;
   // 16 colours or more: bright foregrounds as SGR 90-97; else as bold.
-  bool bright_colours = true;
+  bool bright_colors = true;
   // Erasing to the end of a row leaves blanks in the colours in force (the
   // terminal's "bce"): runs of blanks at a row's end then cost three bytes.
-  bool erase_in_colour = false;
+  bool erase_in_color = false;
 };
 
 // The terminal's colour number (SGR 30 + n) for a console colour 0-7.
-constexpr int terminal_colour(int console_colour) {
+constexpr int terminal_color(int console_color) {
   constexpr int map[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return map[console_colour & 7];
+  return map[console_color & 7];
 }
 
 class renderer {
@@ -73,7 +73,7 @@ class renderer {
   void render(const screen& target, view_origin view, std::string& out);
 
   // Appends the bytes that reset the colours to the terminal's defaults.
-  void reset_colours(std::string& out);
+  void reset_colors(std::string& out);
   // Appends a cursor move to the terminal's column and row, from 0.
   void move_to(int column, int row, std::string& out);
 
@@ -89,6 +89,50 @@ class renderer {
     pen p;
     int column = -1, row = -1;  // -1: unknown
   };
+
+  // The part of the target in sight this frame.
+  struct frame {
+    const screen* target;
+    view_origin view;   // kept within the screen
+    int columns, rows;  // in sight
+    const cell* row(int r) const {
+      return &target->cells[static_cast<std::size_t>(view.row + r)][static_cast<std::size_t>(view.column)];
+    }
+    cell corner() const { return row(rows - 1)[columns - 1]; }
+  };
+  // Where the frame differs from what the terminal shows.
+  struct changes {
+    std::array<int, screen_rows> first_of{};  // each row's first changed column; `columns` for none
+    int first_row = 0;                        // the first row with a change; `rows` for none
+    int changed_rows = 0;
+    bool erased_below = false;  // the screen was erased from the first change on
+  };
+  // The bytes a row's cells from a column on cost, three ways: only the
+  // changed cells; after an erase to the row's end, every cell from its
+  // first change on but the erase's blanks; after an erase below, every cell
+  // but that erase's blanks. Each run of drawn cells adds a move, taken as
+  // four bytes.
+  struct row_cost {
+    std::size_t changed = 0, row_erased = 0, below_erased = 0;
+  };
+
+  // The steps of a render.
+  void clear_terminal(std::string& out);
+  frame frame_of(const screen& target, view_origin view) const;
+  changes find_changes(const frame& f) const;
+  bool erasing_below_pays(const frame& f, const changes& c) const;
+  void erase_below(const frame& f, changes& c, row_state& st, std::string& out);
+  void draw_rows(const frame& f, const changes& c, row_state& st, std::string& out);
+  void place_cursor(const frame& f, row_state& st, std::string& out) const;
+
+  int first_change(const frame& f, int row) const;
+  row_cost reckon_row(const cell* want, const std::uint32_t* shown_row, int columns, int from, int first,
+                      std::uint32_t row_blank, std::uint32_t below_blank) const;
+  int erasable_blank(const cell* want, int columns, int first) const;
+  std::uint32_t* shown_row(const frame& f, int row) { return &shown_[static_cast<std::size_t>(row * f.columns)]; }
+  const std::uint32_t* shown_row(const frame& f, int row) const {
+    return &shown_[static_cast<std::size_t>(row * f.columns)];
+  }
 
   int visible_columns() const;
   int visible_rows() const;

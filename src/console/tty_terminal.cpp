@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -18,7 +20,7 @@
 
 #include "console/key_decoder.hpp"
 #include "console/renderer.hpp"
-#include "console/terminfo_colours.hpp"
+#include "console/terminfo_colors.hpp"
 #include "text/encoding.hpp"
 
 namespace zor {
@@ -28,17 +30,50 @@ namespace {
 // after its first bytes, before a lone ESC counts as the Esc key.
 constexpr int sequence_wait_ms = 15;
 
-// Set by the signal handlers, read by the terminal; the self-pipe wakes a
-// wait that is under way.
-volatile std::sig_atomic_t break_signalled = 0;
-volatile std::sig_atomic_t hang_up_signalled = 0;
-volatile std::sig_atomic_t resize_signalled = 0;
-volatile std::sig_atomic_t continue_signalled = 0;
-// Some signal came since the terminal last looked: the wake pipe needs
-// draining. Set after the pipe is written, so a look that finds it clear
-// leaves nothing in the pipe; the usual look then costs no system call.
-volatile std::sig_atomic_t signal_arrived = 0;
-volatile std::sig_atomic_t wake_fd = -1;
+// The signals that the run acts on.
+constexpr std::array<int, 6> handled_signals = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGWINCH, SIGCONT};
+
+// The signals whose default action ends the process, from a fault or from
+// outside. The terminal is handed back before they take that action.
+constexpr std::array<int, 15> fatal_signals = {SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT, SIGTRAP, SIGSYS, SIGUSR1,
+                                               SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE};
+
+// Resets of colours, autowrap and cursor, and the cursor moved to where the
+// shell's prompt goes, as the normal end leaves them.
+struct fatal_ending {
+  std::array<char, 64> bytes{};
+  std::size_t size = 0;
+};
+
+constexpr std::string_view modes_back = "\x1b[?7h\x1b[?25h";  // autowrap and the cursor on
+
+// What the signal handlers share with the terminal, in one place: only what
+// async-signal-safe code can use.
+struct signal_state {
+  // Set by the handlers, read by the terminal.
+  volatile std::sig_atomic_t break_signalled = 0;
+  volatile std::sig_atomic_t hang_up_signalled = 0;
+  volatile std::sig_atomic_t resize_signalled = 0;
+  volatile std::sig_atomic_t continue_signalled = 0;
+  // Some signal came since the terminal last looked: the wake pipe needs
+  // draining. Set after the pipe is written, so a look that finds it clear
+  // leaves nothing in the pipe; the usual look then costs no system call.
+  volatile std::sig_atomic_t arrived = 0;
+  // The self-pipe's end that wakes a wait under way.
+  volatile std::sig_atomic_t wake_fd = -1;
+  // The terminal while the run holds it (-1 before and after), and its modes
+  // as found: what a fatal signal needs to hand it back.
+  volatile std::sig_atomic_t terminal_fd = -1;
+  termios found_modes{};
+  // The fatal signals' actions as found at the start (the defaults, or a
+  // sanitizer's), taken again before such a signal is raised again.
+  std::array<struct sigaction, fatal_signals.size()> found_fatal_actions{};
+  // The bytes a fatal signal sends, made after each frame: two, so that the
+  // one in use is always whole while the other is made.
+  std::array<fatal_ending, 2> endings{};
+  volatile std::sig_atomic_t ending_in_use = 0;
+};
+signal_state signals;
 
 void on_signal(int number) {
   const int saved_errno = errno;
@@ -46,29 +81,73 @@ void on_signal(int number) {
     case SIGINT:
     case SIGTERM:
     case SIGQUIT:  // Ctrl-\ is a key in raw mode; this only comes from outside
-      break_signalled = 1;
+      signals.break_signalled = 1;
       break;
     case SIGHUP:
-      hang_up_signalled = 1;
+      signals.hang_up_signalled = 1;
       break;
     case SIGWINCH:
-      resize_signalled = 1;
+      signals.resize_signalled = 1;
       break;
     case SIGCONT:
-      continue_signalled = 1;
+      signals.continue_signalled = 1;
       break;
     default:
       break;
   }
-  if (wake_fd >= 0) {
+  if (signals.wake_fd >= 0) {
     const char byte = 0;
-    [[maybe_unused]] const ssize_t ignored = ::write(wake_fd, &byte, 1);
+    [[maybe_unused]] const ssize_t ignored = ::write(signals.wake_fd, &byte, 1);
   }
-  signal_arrived = 1;
+  signals.arrived = 1;
   errno = saved_errno;
 }
 
-constexpr std::array<int, 6> handled_signals = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGWINCH, SIGCONT};
+// Sends the ending made after the last frame and restores the modes.
+// Async-signal-safe.
+void hand_back_after_fatal_signal() {
+  const int fd = signals.terminal_fd;
+  if (fd < 0) return;
+  signals.terminal_fd = -1;
+  const fatal_ending& ending = signals.endings[static_cast<std::size_t>(signals.ending_in_use)];
+  [[maybe_unused]] const ssize_t ignored = ::write(fd, ending.bytes.data(), ending.size);
+  ::tcsetattr(fd, TCSANOW, &signals.found_modes);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+}
+
+// The signal is blocked while this runs: raised again, it takes its found
+// action once the handler returns, and a fault taken again does the same, so
+// the exit status and a core dump tell the truth.
+void on_fatal_signal(int number) {
+  const int saved_errno = errno;
+  hand_back_after_fatal_signal();
+  for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
+    if (fatal_signals[i] == number) ::sigaction(number, &signals.found_fatal_actions[i], nullptr);
+  }
+  ::raise(number);
+  errno = saved_errno;
+}
+
+// Takes over the fatal signals; one that a parent has set to be ignored stays
+// ignored, as it would without the terminal.
+void catch_fatal_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_fatal_signal;
+  sigfillset(&action.sa_mask);
+  action.sa_flags = 0;
+  for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
+    struct sigaction& found = signals.found_fatal_actions[i];
+    ::sigaction(fatal_signals[i], nullptr, &found);
+    const bool ignored = (found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN;
+    if (!ignored) ::sigaction(fatal_signals[i], &action, nullptr);
+  }
+}
+
+void release_fatal_signals() {
+  for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
+    ::sigaction(fatal_signals[i], &signals.found_fatal_actions[i], nullptr);
+  }
+}
 
 std::string describe_errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -81,11 +160,16 @@ class tty_terminal final : public terminal {
   void show(const screen& s) override;
   void bell() override { write_all("\a"); }
   key_event wait_key() override;
-  bool break_pending() const override { return break_signalled != 0 || break_key_; }
+  bool break_pending() const override { return signals.break_signalled != 0 || break_key_; }
   void discard_type_ahead() override;
   void finish(bool message_follows) override;
 
  private:
+  void learn_terminal();
+  void take_over_signals();
+  void give_back_signals();
+  void clear_for_the_run();
+  void prepare_fatal_ending(const screen& s);
   void set_raw_mode();
   terminal_size query_size() const;
   void take_signals();
@@ -139,16 +223,28 @@ bool tty_terminal::open(std::string& why_not) {
   wake_read_ = wake[0];
   wake_write_ = wake[1];
 
+  learn_terminal();
+  // The signals are taken over before the modes change: one arriving in
+  // between would otherwise end the process with the terminal left raw.
+  take_over_signals();
+  set_raw_mode();
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  clear_for_the_run();
+  return true;
+}
+
+// The encoding, the colours and the size, for the keys and the drawing.
+void tty_terminal::learn_terminal() {
   const encoding glyphs = locale_encoding();
   const char* colorterm = std::getenv("COLORTERM");
   const terminfo_facts facts = look_up_terminfo(fd_);
-  const bool bright = facts.colours >= 16 || (colorterm != nullptr && *colorterm);
+  const bool bright = facts.colors >= 16 || (colorterm != nullptr && *colorterm);
   decoder_ = key_decoder(glyphs);
-  renderer_ = renderer(terminal_traits{glyphs, bright, facts.back_colour_erase}, query_size());
+  renderer_ = renderer(terminal_traits{glyphs, bright, facts.erase_in_color}, query_size());
+}
 
-  // The signals are taken over before the modes change: one arriving in
-  // between would otherwise end the process with the terminal left raw.
-  wake_fd = wake_write_;
+void tty_terminal::take_over_signals() {
+  signals.wake_fd = wake_write_;
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigfillset(&action.sa_mask);
@@ -156,12 +252,28 @@ bool tty_terminal::open(std::string& why_not) {
   for (std::size_t i = 0; i < handled_signals.size(); ++i) {
     ::sigaction(handled_signals[i], &action, &saved_actions_[i]);
   }
+  signals.found_modes = saved_;
+  // Before the first frame: the resets alone.
+  const std::string_view resets = "\x1b[0m\x1b[?7h\x1b[?25h";
+  std::copy(resets.begin(), resets.end(), signals.endings[0].bytes.begin());
+  signals.endings[0].size = resets.size();
+  signals.ending_in_use = 0;
+  signals.terminal_fd = fd_;
+  catch_fatal_signals();
+}
 
-  set_raw_mode();
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+void tty_terminal::give_back_signals() {
+  signals.terminal_fd = -1;
+  release_fatal_signals();
+  for (std::size_t i = 0; i < handled_signals.size(); ++i) {
+    ::sigaction(handled_signals[i], &saved_actions_[i], nullptr);
+  }
+  signals.wake_fd = -1;
+}
 
-  // What the terminal showed stays in its scrollback: line feeds from the
-  // bottom row push it up and out, then drawing starts at the top-left.
+// What the terminal showed stays in its scrollback: line feeds from the
+// bottom row push it up and out, then drawing starts at the top-left.
+void tty_terminal::clear_for_the_run() {
   const terminal_size size = renderer_.size();
   std::string out = "\x1b[0m";
   renderer_.move_to(0, size.rows - 1, out);
@@ -169,7 +281,6 @@ bool tty_terminal::open(std::string& why_not) {
   out += "\x1b[H\x1b[?7l";
   write_all(out);
   renderer_.assume_blank();
-  return true;
 }
 
 void tty_terminal::set_raw_mode() {
@@ -192,27 +303,27 @@ terminal_size tty_terminal::query_size() const {
 
 // Acts on the signals that came since the last look.
 void tty_terminal::take_signals() {
-  if (signal_arrived == 0) return;
-  signal_arrived = 0;
+  if (signals.arrived == 0) return;
+  signals.arrived = 0;
   char drain[64];
   while (::read(wake_read_, drain, sizeof drain) > 0) {
   }
-  if (hang_up_signalled != 0) {
+  if (signals.hang_up_signalled != 0) {
     hung_up_ = true;
     output_abandoned_ = true;
   }
-  if (continue_signalled != 0) {
+  if (signals.continue_signalled != 0) {
     // Back from being stopped: the shell may have changed the modes and
     // drawn over the screen.
-    continue_signalled = 0;
+    signals.continue_signalled = 0;
     set_raw_mode();
     // Sent with the repaint: this may run in the middle of a write.
     resume_modes_ = "\x1b[?7l";
     renderer_.invalidate();
     repaint_due_ = true;
   }
-  if (resize_signalled != 0) {
-    resize_signalled = 0;
+  if (signals.resize_signalled != 0) {
+    signals.resize_signalled = 0;
     renderer_.resize(query_size());
     repaint_due_ = true;
   }
@@ -230,6 +341,23 @@ void tty_terminal::paint(const screen* s) {
     renderer_.render(*s, view_, out_);
   }
   write_all(out_);
+  if (s != nullptr) prepare_fatal_ending(*s);
+}
+
+// What a fatal signal would send after this frame: the resets, then the
+// cursor where the normal end puts the shell's prompt.
+void tty_terminal::prepare_fatal_ending(const screen& s) {
+  const terminal_size size = renderer_.size();
+  const int target = prompt_row(s, view_, size);
+  const int row = std::min(target, size.rows - 1) + 1;
+  fatal_ending& next = signals.endings[static_cast<std::size_t>(1 - signals.ending_in_use)];
+  const int n =
+      std::snprintf(next.bytes.data(), next.bytes.size(), "\x1b[0m%.*s\x1b[%d;1H%s",
+                    static_cast<int>(modes_back.size()), modes_back.data(), row, target >= size.rows ? "\r\n" : "");
+  next.size = n > 0 ? std::min(static_cast<std::size_t>(n), next.bytes.size() - 1) : 0;
+  // Made whole before the handler may take it.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  signals.ending_in_use = 1 - signals.ending_in_use;
 }
 
 void tty_terminal::show(const screen& s) {
@@ -311,8 +439,8 @@ key_event tty_terminal::wait_key() {
       output_abandoned_ = true;
       return {key_event::kind::hang_up, 0};
     }
-    if (break_signalled != 0 || break_key_) {
-      break_signalled = 0;
+    if (signals.break_signalled != 0 || break_key_) {
+      signals.break_signalled = 0;
       break_key_ = false;
       keys_.clear();
       return {key_event::kind::user_break, 0};
@@ -362,7 +490,7 @@ void tty_terminal::write_all(std::string_view data) {
       }
       if ((waits[0].revents & POLLIN) != 0) read_available();
       if (waits[1].revents != 0) take_signals();
-      if (break_signalled != 0 || break_key_ || hung_up_) {
+      if (signals.break_signalled != 0 || break_key_ || hung_up_) {
         output_abandoned_ = true;
         return;
       }
@@ -378,8 +506,8 @@ void tty_terminal::finish(bool message_follows) {
   if (finished_) return;
   finished_ = true;
   std::string out;
-  renderer_.reset_colours(out);
-  out += "\x1b[?7h\x1b[?25h";
+  renderer_.reset_colors(out);
+  out += modes_back;
   if (have_last_) {
     const terminal_size size = renderer_.size();
     if (message_follows) {
@@ -402,10 +530,7 @@ void tty_terminal::finish(bool message_follows) {
   write_all(out);
   ::tcsetattr(fd_, TCSANOW, &saved_);
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-  for (std::size_t i = 0; i < handled_signals.size(); ++i) {
-    ::sigaction(handled_signals[i], &saved_actions_[i], nullptr);
-  }
-  wake_fd = -1;
+  give_back_signals();
 }
 
 }  // namespace

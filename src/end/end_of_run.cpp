@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "text/cp866.hpp"
@@ -12,8 +13,6 @@
 
 namespace zor {
 namespace {
-
-cleanup_step registered_cleanup = nullptr;
 
 void write_and_exit(int exit_code, std::string_view message) {
   // A closed or full standard output must not change the exit code.
@@ -27,31 +26,52 @@ void write_and_exit(int exit_code, std::string_view message) {
   std::_Exit(exit_code);
 }
 
-process_exit exit_hook = write_and_exit;
-bool ending = false;
+// What every end needs, for the whole run.
+struct end_state {
+  cleanup_step cleanup = nullptr;
+  process_exit exit = write_and_exit;
+  std::terminate_handler found_terminate = nullptr;
+  bool ending = false;  // an end is under way
+};
+end_state the_end;
 
 void append_hex4(std::string& out, std::uint16_t v) {
   static constexpr char digits[] = "0123456789ABCDEF";
   for (int shift = 12; shift >= 0; shift -= 4) out += digits[(v >> shift) & 0xF];
 }
 
+// A second end while the first is under way (a break during the clean-up,
+// an exception thrown from it) skips the clean-up it would repeat.
+void clean_up(bool message_follows) {
+  if (the_end.ending) return;
+  the_end.ending = true;
+  if (the_end.cleanup != nullptr) the_end.cleanup(message_follows);
+}
+
 [[noreturn]] void finish_run(int exit_code, bool with_message, std::string_view message) {
-  // A second end while the first is under way (a signal during clean-up)
-  // skips the clean-up it would repeat.
-  if (!ending) {
-    ending = true;
-    if (registered_cleanup != nullptr) registered_cleanup(with_message);
-  }
-  ending = false;
-  exit_hook(exit_code, message);
+  clean_up(with_message);
+  the_end.ending = false;
+  the_end.exit(exit_code, message);
   std::abort();  // the hook must not return
+}
+
+// An exception that nothing catches (an allocation that failed): the
+// clean-up of every end, then the handler found at the start, which tells
+// what was thrown and aborts.
+[[noreturn]] void on_terminate() {
+  clean_up(false);
+  if (the_end.found_terminate != nullptr) the_end.found_terminate();
+  std::abort();
 }
 
 }  // namespace
 
-void register_cleanup(cleanup_step step) { registered_cleanup = step; }
+void register_cleanup(cleanup_step step) {
+  the_end.cleanup = step;
+  if (std::get_terminate() != on_terminate) the_end.found_terminate = std::set_terminate(on_terminate);
+}
 
-void set_process_exit(process_exit hook) { exit_hook = hook != nullptr ? hook : write_and_exit; }
+void set_process_exit(process_exit hook) { the_end.exit = hook != nullptr ? hook : write_and_exit; }
 
 void run_error(std::uint8_t code, fault_site where) {
   // Appended rather than constructed from: clang 14 crashes on a string

@@ -21,13 +21,17 @@ struct fault_site {
 [[noreturn]] void end_run(std::uint8_t exit_code);
 
 // The step that writes out held-back console output and hands the terminal
-// and the user-break key back; the console registers it at start-up.
+// and the user-break key back; the console registers it at start-up. From
+// then on an exception that nothing catches takes this step too before the
+// process aborts.
 using cleanup_step = void (*)(bool message_follows);
 void register_cleanup(cleanup_step step);
 
-// The last step of every end: by default writes `message` (already in the
-// locale's encoding; empty for none) to the standard output and exits with
-// `exit_code`. Tests put a hook here that throws instead. It must not return.
+// The last step of every end: writes `message` (already in the locale's
+// encoding; empty for none) to the standard output and exits with
+// `exit_code`. A hook in its place, which must not return: the tests' throws
+// instead; the page's terminal in a web browser tells the page and stops the
+// program there.
 using process_exit = void (*)(int exit_code, std::string_view message);
 void set_process_exit(process_exit hook);
 

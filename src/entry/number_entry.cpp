@@ -18,10 +18,13 @@ constexpr int max_token = 64;
 
 // The line store lives for the whole run: the bytes behind the current line
 // keep what earlier lines left there, and recall reads them back.
-std::uint8_t line_store[store_size];
-int line_length = 0;    // the current line, line end included
-int read_position = 0;  // next unread byte of the current line
-int recall_limit = 0;
+struct line_store {
+  std::uint8_t bytes[store_size]{};
+  int length = 0;         // the current line, line end included
+  int read_position = 0;  // next unread byte of the current line
+  int recall_limit = 0;   // how far recall may reach
+};
+line_store store;
 
 constexpr std::uint8_t key_ctrl_a = 1;
 constexpr std::uint8_t key_ctrl_d = 4;
@@ -37,41 +40,36 @@ void echo(std::uint8_t b) {
 }
 
 void erase_last() {
-  if (line_length == 0) return;
-  --line_length;
+  if (store.length == 0) return;
+  --store.length;
   write_text("\b \b");
 }
 
 // One byte left in the store by an earlier line joins the current one.
 bool recall_one() {
-  if (line_length >= recall_limit || line_length >= max_typed) return false;
-  const std::uint8_t b = line_store[line_length];
+  if (store.length >= store.recall_limit || store.length >= max_typed) return false;
+  const std::uint8_t b = store.bytes[store.length];
   if (b < 32) return false;
-  ++line_length;
+  ++store.length;
   echo(b);
   return true;
 }
 
 }  // namespace
 
-void reset_number_entry() {
-  for (auto& b : line_store) b = 0;
-  line_length = 0;
-  read_position = 0;
-  recall_limit = 0;
-}
+void reset_number_entry() { store = line_store{}; }
 
 void read_line() {
-  recall_limit = line_length;
-  line_length = 0;
-  read_position = 0;
+  store.recall_limit = store.length;
+  store.length = 0;
+  store.read_position = 0;
   for (;;) {
     const std::uint8_t key = read_key();
     if (key >= 32) {
-      if (line_length == max_typed) continue;
-      line_store[line_length++] = key;
+      if (store.length == max_typed) continue;
+      store.bytes[store.length++] = key;
       echo(key);
-      if (line_length > recall_limit) recall_limit = line_length;
+      if (store.length > store.recall_limit) store.recall_limit = store.length;
       continue;
     }
     switch (key) {
@@ -84,7 +82,7 @@ void read_line() {
         break;
       case key_esc:
       case key_ctrl_a:
-        while (line_length > 0) erase_last();
+        while (store.length > 0) erase_last();
         break;
       case key_ctrl_d:
         recall_one();
@@ -94,8 +92,8 @@ void read_line() {
         }
         break;
       case key_enter:
-        line_store[line_length++] = 13;
-        line_store[line_length++] = 10;
+        store.bytes[store.length++] = 13;
+        store.bytes[store.length++] = 10;
         write_text("\r\n");
         return;
       default:
@@ -108,22 +106,22 @@ extended read_number() {
   // Blanks, line ends and every other control byte are passed over, across
   // as many lines as it takes.
   for (;;) {
-    if (read_position == line_length) read_line();
-    if (line_store[read_position] > 32) break;
-    ++read_position;
+    if (store.read_position == store.length) read_line();
+    if (store.bytes[store.read_position] > 32) break;
+    ++store.read_position;
   }
 
   char token[max_token];
   int size = 0;
-  while (size < max_token && read_position < line_length && line_store[read_position] > 32) {
-    token[size++] = static_cast<char>(line_store[read_position++]);
+  while (size < max_token && store.read_position < store.length && store.bytes[store.read_position] > 32) {
+    token[size++] = static_cast<char>(store.bytes[store.read_position++]);
   }
   const std::optional<extended> value = convert_token(std::string_view(token, size));
 
   // The rest of the line goes: up to and past its 13 and the 10 behind it.
-  while (read_position < line_length && line_store[read_position] != 13) ++read_position;
-  if (read_position < line_length) ++read_position;
-  if (read_position < line_length && line_store[read_position] == 10) ++read_position;
+  while (store.read_position < store.length && store.bytes[store.read_position] != 13) ++store.read_position;
+  if (store.read_position < store.length) ++store.read_position;
+  if (store.read_position < store.length && store.bytes[store.read_position] == 10) ++store.read_position;
 
   if (!value) run_error(106, sites::read_number);
   return *value;

@@ -9,6 +9,8 @@ namespace zor {
 // Reads one number; a word that is not a number ends the run with 106.
 extended read_number();
 
+// For tests only: the steps of `read_number` one at a time, and a fresh run.
+
 // Reads one line into the line store, with echo, editing and recall.
 void read_line();
 

@@ -5,8 +5,8 @@
 
 #include "calc/calculators.hpp"
 #include "console/console.hpp"
-#include "flow/screens.hpp"
 #include "end/end_of_run.hpp"
+#include "flow/screens.hpp"
 #include "text/cp866.hpp"
 
 namespace zor {
@@ -30,13 +30,6 @@ bool in(std::string_view key_set, std::uint8_t code) {
   return key_set.find(static_cast<char>(code)) != std::string_view::npos;
 }
 
-// The key last read at each wait, kept for the whole run: `menu_key` also
-// tells the quit dialog which calculator led to it.
-std::uint8_t instructions_key = 0;
-std::uint8_t menu_key = 0;
-std::uint8_t gate_key = 0;
-std::uint8_t answer_key = 0;
-
 enum class state {
   banner,
   instructions,
@@ -50,6 +43,15 @@ enum class state {
   quit_dialog,
 };
 
+// What the flow keeps from one step to the next, for the whole run.
+struct flow_state {
+  state current = state::banner;
+  // The key last read at the main menu, and the wait that opened the quit
+  // dialog: together they choose where a `neither` answer leads.
+  std::uint8_t menu_key = 0;
+  state dialog_opened_from = state::result_wait;
+};
+
 // Written where the cursor stands, on the background in force; the screen
 // is not redrawn, so each further wrong key adds two rows.
 void wrong_key_message() {
@@ -58,105 +60,99 @@ void wrong_key_message() {
   write_line("              Не так нажаль!!!"_cp866);
 }
 
+state at_instructions_wait() {
+  const std::uint8_t key = read_key();
+  if (in(t_keys, key)) return state::prefix_table;
+  if (key == enter_key) return state::main_menu;
+  wrong_key_message();
+  return state::instructions_wait;
+}
+
+state at_menu_wait(flow_state& flow) {
+  flow.menu_key = read_key();
+  if (in(l_keys, flow.menu_key)) return state::gate_menu;
+  if (in(s_keys, flow.menu_key)) {
+    calc_multivibrator();
+    return state::result_wait;
+  }
+  if (in(n_keys, flow.menu_key)) {
+    calc_ne555();
+    return state::result_wait;
+  }
+  wrong_key_message();
+  return state::menu_wait;
+}
+
+state at_gate_menu() {
+  draw_gate_menu();
+  const std::uint8_t key = read_key();
+  if (in(a_keys, key)) {
+    calc_nand();
+  } else if (in(b_keys, key)) {
+    calc_nor();
+  } else if (in(c_keys, key)) {
+    calc_not();
+  } else {
+    return state::silent_wait;
+  }
+  return state::result_wait;
+}
+
+// After a result, or silently after a wrong key on the gate menu.
+state at_answer_wait(flow_state& flow) {
+  if (in(y_keys, read_key())) return state::main_menu;
+  flow.dialog_opened_from = flow.current;
+  return state::quit_dialog;
+}
+
+state at_quit_dialog(const flow_state& flow) {
+  draw_quit_dialog();
+  const std::uint8_t key = read_key();
+  if (in(x_keys, key)) end_run(0);
+  if (in(y_keys, key)) return state::main_menu;
+  // After a gate calculator: nothing is drawn, the box stays.
+  if (flow.dialog_opened_from == state::result_wait && in(l_keys, flow.menu_key)) return state::silent_wait;
+  wrong_key_message();
+  return state::menu_wait;
+}
+
+// Takes the flow one step on: draws a screen or reads a key at a wait.
+state step(flow_state& flow) {
+  switch (flow.current) {
+    case state::banner:
+      draw_banner();
+      read_key();  // any key goes on
+      return state::instructions;
+    case state::instructions:
+      draw_instructions();
+      return state::instructions_wait;
+    case state::instructions_wait:
+      return at_instructions_wait();
+    case state::prefix_table:
+      draw_prefix_table();
+      read_key();  // any key goes back
+      return state::instructions;
+    case state::main_menu:
+      draw_main_menu();
+      return state::menu_wait;
+    case state::menu_wait:
+      return at_menu_wait(flow);
+    case state::gate_menu:
+      return at_gate_menu();
+    case state::result_wait:
+    case state::silent_wait:
+      return at_answer_wait(flow);
+    case state::quit_dialog:
+      return at_quit_dialog(flow);
+  }
+  return flow.current;
+}
+
 }  // namespace
 
 void run_flow() {
-  state current = state::banner;
-  state dialog_opened_from = state::result_wait;
-  for (;;) {
-    switch (current) {
-      case state::banner:
-        draw_banner();
-        read_key();  // any key goes on
-        current = state::instructions;
-        break;
-
-      case state::instructions:
-        draw_instructions();
-        current = state::instructions_wait;
-        break;
-
-      case state::instructions_wait:
-        instructions_key = read_key();
-        if (in(t_keys, instructions_key)) {
-          current = state::prefix_table;
-        } else if (instructions_key == enter_key) {
-          current = state::main_menu;
-        } else {
-          wrong_key_message();
-        }
-        break;
-
-      case state::prefix_table:
-        draw_prefix_table();
-        read_key();  // any key goes back
-        current = state::instructions;
-        break;
-
-      case state::main_menu:
-        draw_main_menu();
-        current = state::menu_wait;
-        break;
-
-      case state::menu_wait:
-        menu_key = read_key();
-        if (in(l_keys, menu_key)) {
-          current = state::gate_menu;
-        } else if (in(s_keys, menu_key)) {
-          calc_multivibrator();
-          current = state::result_wait;
-        } else if (in(n_keys, menu_key)) {
-          calc_ne555();
-          current = state::result_wait;
-        } else {
-          wrong_key_message();
-        }
-        break;
-
-      case state::gate_menu:
-        draw_gate_menu();
-        gate_key = read_key();
-        if (in(a_keys, gate_key)) {
-          calc_nand();
-          current = state::result_wait;
-        } else if (in(b_keys, gate_key)) {
-          calc_nor();
-          current = state::result_wait;
-        } else if (in(c_keys, gate_key)) {
-          calc_not();
-          current = state::result_wait;
-        } else {
-          current = state::silent_wait;
-        }
-        break;
-
-      case state::result_wait:
-      case state::silent_wait:
-        answer_key = read_key();
-        if (in(y_keys, answer_key)) {
-          current = state::main_menu;
-        } else {
-          dialog_opened_from = current;
-          current = state::quit_dialog;
-        }
-        break;
-
-      case state::quit_dialog:
-        draw_quit_dialog();
-        answer_key = read_key();
-        if (in(x_keys, answer_key)) end_run(0);
-        if (in(y_keys, answer_key)) {
-          current = state::main_menu;
-        } else if (dialog_opened_from == state::result_wait && in(l_keys, menu_key)) {
-          // After a gate calculator: nothing is drawn, the box stays.
-          current = state::silent_wait;
-        } else {
-          wrong_key_message();
-          current = state::menu_wait;
-        }
-        break;
-    }
-  }
+  flow_state flow;
+  for (;;) flow.current = step(flow);
 }
 
 }  // namespace zor

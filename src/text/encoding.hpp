@@ -32,10 +32,14 @@ constexpr utf8_glyph encode_utf8(char32_t c) {
   } else if (c < 0x800) {
     g.bytes = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
     g.size = 2;
-  } else {
+  } else if (c < 0x10000) {
     g.bytes = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
                static_cast<char>(0x80 | (c & 0x3F))};
     g.size = 3;
+  } else {
+    g.bytes = {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+               static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    g.size = 4;
   }
   return g;
 }

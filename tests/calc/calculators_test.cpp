@@ -10,6 +10,7 @@
 #include "calc/quantities.hpp"
 #include "calc/shared_texts.hpp"
 #include "console/console.hpp"
+#include "support/golden.hpp"
 #include "support/pictures.hpp"
 #include "support/scripted_terminal.hpp"
 #include "text/cp866.hpp"
@@ -21,78 +22,12 @@ using namespace testing;
 
 std::string S(std::string_view cp866_bytes) { return std::string(cp866_bytes); }
 
-// The drawings as the screen lists give them, top row first.
-const std::vector<std::string> nand_drawing = {
-    S("                           C1                     "_cp866),
-    S("                   ┌───────┤├───────┐       Помощь,  если что...  "_cp866),
-    S("                   │                │        1mkF=0.000001 F; "_cp866),
-    S("                   │ ┌────┐   ┌────┐│        1nF=0.000000001 F;"_cp866),
-    S("                   ├─┤&   │ ┌─┤&   ││        1pF=0.000000000001 F. "_cp866),
-    S("                   │ │    ¤─┤ │    ¤┴──►     1MOm=1000000 Om;"_cp866),
-    S("                   ├─┤    │ ├─┤    │         1kOm=1000 Om."_cp866),
-    S("                   │ └────┘ │ └────┘                     "_cp866),
-    S("                   │ ┌────┐ │                          "_cp866),
-    S("                   └─┤ R1 ├─┘                           "_cp866),
-    S("                     └────┘                               "_cp866),
-};
-const std::vector<std::string> ne555_drawing = {
-    S("                    ▲           "_cp866),      S("                    │+U                "_cp866),
-    S("           ┌────────────────┐        "_cp866), S("           │        │ ┌───┐ │        "_cp866),
-    S("           │     ┌──┼─┤1k ├─┤        "_cp866), S("          ┌┴┐   4│ 8│ └───┘ │        "_cp866),
-    S("        R1│ │   ┌┴──┴─┐     │        "_cp866), S("          │ │   │     │3    │Out        "_cp866),
-    S("          └┬┘  2│     ├─────┴─►      "_cp866), S("           ├────┤NE555│5             "_cp866),
-    S("           ├────┤     ├───┤├─┐       "_cp866), S("           │   6│     │ 0.01 │       "_cp866),
-    S("        C1 │    └──┬──┘      │       "_cp866), S("      ┌──┤├┘      1│         │       "_cp866),
-    S("     ═╧═          ═╧═       ═╧═      "_cp866),
-};
-const std::vector<std::string> mv_drawing = {
-    S("                                             U+  "_cp866),
-    S("                            ┌───┬─────┬───┬───►  "_cp866),
-    S("                           ┌┴┐ ┌┴┐R2 ┌┴┐ ┌┴┐R4     "_cp866),
-    S("     Только при:         R1│ │ │ │   │ │ │ │    Помощь, если что... "_cp866),
-    S("       R2=R3=R;            │ │ │ │ R3│ │ │ │     1mkF=0.000001 F; "_cp866),
-    S("       C1=C2=C;            └┬┘ └┬┘C1 └┬┘ └┬┘     1nF=0.000000001 F; "_cp866),
-    S("                            ├────┤├───┤   │      1pF=0.000000000001 F;"_cp866),
-    S("                            │   │  C2 │   │      1MOm=1000000 Om;"_cp866),
-    S("                            │   ├───┤├────┤      1kOm=1000 Om."_cp866),
-    S("                            │   │     │   │      "_cp866),
-    S("                            │_  │     │  _│      "_cp866),
-    S(R"(                              \┤│     │├/        )"_cp866),
-    S("                               ├┘     └┤         "_cp866),
-    S("                             _▼┤       ├▼_       "_cp866),
-    S("                            │             │      "_cp866),
-    S("                           ═╧═           ═╧═     "_cp866),
-};
-
-std::vector<std::string> nor_drawing() {
-  auto rows = nand_drawing;
-  rows[4] = S("                   ├─┤1   │ ┌─┤1   ││        1pF=0.000000000001 F. "_cp866);
-  return rows;
-}
-
-std::vector<std::string> not_drawing() {
-  auto rows = nand_drawing;
-  rows[4] = S("                   ├─┤   1│ ┌─┤   1││        1pF=0.000000000001 F. "_cp866);
-  rows[6] = S("                   │ └────┘ │ └────┘         1kOm=1000 Om     "_cp866);
-  rows.erase(rows.begin() + 7);
-  return rows;
-}
-
 const std::string prefix = S(prompt_prefix);
 const std::string r1_prompt = prefix + S("R1(в Омах)= "_cp866);
-const std::string c1_prompt = prefix + S("C1(в микроФарадах)= "_cp866);
 const std::string r1_prompt_om = prefix + S("R1(в Омах-Om)= "_cp866);
-const std::string c1_prompt_mkf = prefix + S("C1(в микроФарадах-mkF)= "_cp866);
 
 std::string frequency_line(std::string_view shown) { return S(freq_label) + S(shown) + "Hz"; }
 std::string period_line(std::string_view shown) { return S(period_label) + S(shown) + S("секунд"_cp866); }
-
-// The row's 80 bytes, trailing blanks dropped.
-std::string row_bytes(const screen& s, int row) {
-  std::string out;
-  for (const cell& c : s.cells[row - 1]) out += static_cast<char>(c.ch);
-  return out.substr(0, out.find_last_not_of(' ') + 1);
-}
 
 struct calc_run {
   outcome result;
@@ -217,100 +152,33 @@ TEST(Calculators, EveryStepReadsTheStoredValueBack) {
 
 constexpr std::uint8_t blue = 1;
 
-void put(expected_screen& e, int row, std::uint8_t colour, std::string_view text) {
-  e.text(1, row, attr(colour, blue), text);
-}
+golden calculator_golden(const char* name) { return load_golden(std::string(ZOR_GOLDEN_DIR) + "/" + name + ".txt"); }
 
-// A row left blank by a scroll, in the colour in force at that moment.
-void blank(expected_screen& e, int row, std::uint8_t colour) { put(e, row, colour, std::string(screen_columns, ' ')); }
-
-void expect_screen(const calc_run& run, const expected_screen& e) {
-  ASSERT_FALSE(run.result.ended.has_value()) << run.result.ended->message;
-  EXPECT_EQ(describe_differences(e.picture(), run.shown), "");
-  EXPECT_EQ(run.attribute_after, attr(12, blue));
-}
-
-struct gate_screen {
-  const char* name;
+struct screen_case {
+  const char* golden_name;
   void (*calc)();
-  std::string title;
-  std::vector<std::string> drawing;
-  std::string r1_prompt, c1_prompt, closing_1, closing_2;
 };
 
-TEST(Calculators, GateScreens) {
-  const std::string back_6 = S("      Если хотите вернутья в меню, нажмите Y."_cp866);
-  const std::string leave_6 = S("      Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866);
-  const gate_screen cases[] = {
-      {"nand", calc_nand, S("            Вы выбрали генератор на лог. элементе 2И-НЕ"_cp866), nand_drawing, r1_prompt,
-       c1_prompt, back_6, leave_6},
-      {"nor", calc_nor, S("            Вы выбрали генератор на лог. элементе 2ИЛИ-НЕ"_cp866), nor_drawing(), r1_prompt,
-       c1_prompt, back_6, leave_6},
-      {"not", calc_not, S("            Вы выбрали генератор на лог. элементе НЕ"_cp866), not_drawing(), r1_prompt_om,
-       c1_prompt_mkf, S(" Если хотите вернутья в меню, нажмите Y."_cp866),
-       S("        Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866)},
-  };
-  const std::string_view results[][2] = {{"520.00", "0.0019"}, {"440.00", "0.0023"}, {"480.00", "0.0021"}};
-  int i = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    expected_screen e(attr(11, blue));
-    put(e, 2, 11, c.title);
-    put(e, 3, 11, " ");
-    int row = 4;
-    for (const auto& line : c.drawing) put(e, row++, 11, line);
-    ++row;  // the empty line below the drawing
-    put(e, row++, 11, c.r1_prompt + "1000");
-    put(e, row++, 11, c.c1_prompt + "1");
-    put(e, row++, 11, frequency_line(results[i][0]));
-    put(e, row++, 11, period_line(results[i][1]));
-    ++row;
-    put(e, row++, 10, c.closing_1);
-    ++row;
-    put(e, row++, 12, c.closing_2);
-    e.cursor(1, row);
-    expect_screen(run_calc(c.calc, "1000\r1\r"), e);
-    ++i;
-  }
+class CalculatorScreen : public ::testing::TestWithParam<screen_case> {};
+
+// The whole screen after R1 1000 and C1 1, every cell, the cursor and the
+// attribute left in force. The NE555 and the multivibrator write more lines
+// than the screen has rows: both end with the drawing from row 1 and the
+// closing lines at the bottom.
+TEST_P(CalculatorScreen, MatchesItsGoldenPicture) {
+  const calc_run run = run_calc(GetParam().calc, "1000\r1\r");
+  ASSERT_FALSE(run.result.ended.has_value()) << run.result.ended->message;
+  const golden want = calculator_golden(GetParam().golden_name);
+  EXPECT_EQ(describe_differences(want.picture, run.shown), "");
+  EXPECT_EQ(run.attribute_after, want.attribute);
+  EXPECT_EQ(want.attribute, attr(12, blue));
 }
 
-// The NE555 and the multivibrator write more lines than the screen has rows;
-// both end with the drawing from row 1 and the closing lines at the bottom.
-expected_screen scrolled_screen(const std::vector<std::string>& drawing_rows, const std::string& r1,
-                                const std::string& c1, std::string_view frequency, std::string_view period,
-                                const std::string& closing_1, const std::string& closing_2) {
-  expected_screen e(attr(11, blue));
-  int row = 1;
-  for (const auto& line : drawing_rows) put(e, row++, 11, line);
-  put(e, 17, 11, r1);
-  put(e, 18, 11, c1);
-  put(e, 19, 11, frequency_line(frequency));
-  put(e, 20, 11, period_line(period));
-  put(e, 22, 10, closing_1);
-  blank(e, 23, 10);
-  blank(e, 24, 12);
-  put(e, 24, 12, closing_2);
-  blank(e, 25, 12);
-  e.cursor(1, 25);
-  return e;
-}
-
-TEST(Calculators, Ne555ScreenScrollsItsHeadAway) {
-  const auto e = scrolled_screen(ne555_drawing, r1_prompt + "1000", c1_prompt + "1", "722.00", "0.0014",
-                                 S("      Если хотите вернутья в меню, нажмите Y."_cp866),
-                                 S("      Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866));
-  expect_screen(run_calc(calc_ne555, "1000\r1\r"), e);
-}
-
-TEST(Calculators, MultivibratorScreenScrollsItsHeadAway) {
-  const std::vector<std::string> below_supply(mv_drawing.begin() + 1, mv_drawing.end());
-  const auto e =
-      scrolled_screen(below_supply, r1_prompt_om + "1000", c1_prompt_mkf + "1", "721.50", "0.0014",
-                      S("               Если хотите вернутья в меню, нажмите Y."_cp866),
-                      S("               Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866));
-  // The empty line after the period was the first to scroll, in light cyan.
-  expect_screen(run_calc(calc_multivibrator, "1000\r1\r"), e);
-}
+INSTANTIATE_TEST_SUITE_P(Screens, CalculatorScreen,
+                         ::testing::Values(screen_case{"nand", calc_nand}, screen_case{"nor", calc_nor},
+                                           screen_case{"not", calc_not}, screen_case{"ne555", calc_ne555},
+                                           screen_case{"multivibrator", calc_multivibrator}),
+                         [](const auto& info) { return std::string(info.param.golden_name); });
 
 TEST(Calculators, TitleAndPromptAreShownBeforeTheFirstKey) {
   struct {
@@ -340,6 +208,10 @@ TEST(Calculators, TitleAndPromptAreShownBeforeTheFirstKey) {
 TEST(Calculators, LongerEntriesPushLaterRowsDown) {
   const std::string wrapped_r1 = std::string(45, ' ') + "1000\r";
   const std::string nand_title = S("            Вы выбрали генератор на лог. элементе 2И-НЕ"_cp866);
+  // The second rows of the scrolled screens: the first that stays when one
+  // more line scrolls.
+  const std::string ne555_second_row = row_bytes(calculator_golden("ne555").picture, 2);
+  const std::string multivibrator_second_row = row_bytes(calculator_golden("multivibrator").picture, 2);
   struct {
     const char* name;
     void (*calc)();
@@ -353,8 +225,8 @@ TEST(Calculators, LongerEntriesPushLaterRowsDown) {
       {"nand, blanks line before C1", calc_nand, "1000\r   \r1\r", "", 19},
       {"not, two empty lines", calc_not, "\r\r1000\r1\r", "", 19},
       {"not, one empty line", calc_not, "1000\r\r1\r", "", 18},
-      {"ne555, empty line first", calc_ne555, "\r1000\r1\r", ne555_drawing[1], 19},
-      {"multivibrator, wrapped entry", calc_multivibrator, wrapped_r1 + "1\r", mv_drawing[2], 19},
+      {"ne555, empty line first", calc_ne555, "\r1000\r1\r", ne555_second_row, 19},
+      {"multivibrator, wrapped entry", calc_multivibrator, wrapped_r1 + "1\r", multivibrator_second_row, 19},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

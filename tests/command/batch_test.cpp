@@ -10,6 +10,7 @@
 #include "landmarks.hpp"
 #include "pty_session.hpp"
 #include "run_program.hpp"
+#include "support/pictures.hpp"
 
 namespace zor::testing {
 namespace {
@@ -23,8 +24,6 @@ struct entry_case {
 };
 
 void PrintTo(const entry_case& c, std::ostream* os) { *os << c.kind << " [" << c.r1 << "] [" << c.c1 << "]"; }
-
-std::string trimmed(std::string text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
 
 // The keys from the main menu to the calculator, and its R1 prompt.
 struct way_in {
@@ -45,7 +44,7 @@ way_in way_into(std::string_view kind) {
 // blanks; empty when there is none.
 std::string row_starting(const pty_session& p, std::string_view prefix) {
   for (int r = 1; r <= p.terminal().rows(); ++r) {
-    const std::string text = trimmed(p.row(r));
+    const std::string text = without_trailing_blanks(p.row(r));
     if (text.starts_with(prefix)) return text;
   }
   return {};

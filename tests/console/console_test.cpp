@@ -15,7 +15,7 @@ using namespace testing;
 
 constexpr std::uint8_t grey = attr(7, 0);
 
-TEST(Console, StartsOnTheWholeScreenInTheColourUnderTheCursor) {
+TEST(Console, StartsOnTheWholeScreenInTheColorUnderTheCursor) {
   scripted_terminal t;
   run_scripted(t, [] {
     EXPECT_EQ(current_attribute(), grey);
@@ -136,7 +136,7 @@ TEST(Console, WindowRulesAndClearing) {
   });
 }
 
-TEST(Console, Colours) {
+TEST(Console, Colors) {
   struct {
     std::uint8_t text, back, attribute;
   } const cases[] = {

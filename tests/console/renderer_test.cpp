@@ -27,12 +27,12 @@ std::string compare(const vterm_model& vt, const screen& target, view_origin vie
         const cell c = target.cells[view.row + row][view.column + column];
         const int fg = foreground_of(c.attr);
         want.glyph = cp866::glyphs[c.ch];
-        want.bg = terminal_colour(background_of(c.attr));
+        want.bg = terminal_color(background_of(c.attr));
         want.blink = blinks(c.attr);
-        if (traits.bright_colours) {
-          want.fg = terminal_colour(fg) + (fg >= 8 ? 8 : 0);
+        if (traits.bright_colors) {
+          want.fg = terminal_color(fg) + (fg >= 8 ? 8 : 0);
         } else {
-          want.fg = terminal_colour(fg);
+          want.fg = terminal_color(fg);
           want.bold = fg >= 8;
         }
       }
@@ -167,7 +167,7 @@ TEST(Renderer, EveryFrameShowsTheTargetExactlyAndCostsNoMoreThanTheFloor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.size.columns) + "x" + std::to_string(c.size.rows) +
-                 (c.traits.bright_colours ? " bright" : " bold") + (c.traits.erase_in_colour ? " erase" : ""));
+                 (c.traits.bright_colors ? " bright" : " bold") + (c.traits.erase_in_color ? " erase" : ""));
     screen_maker maker(static_cast<unsigned>(c.size.columns * 100 + c.size.rows));
     vterm_model vt(c.size.rows, c.size.columns);
     renderer r(c.traits, c.size);
@@ -188,7 +188,7 @@ TEST(Renderer, EveryFrameShowsTheTargetExactlyAndCostsNoMoreThanTheFloor) {
       const int columns = std::min(c.size.columns, screen_columns);
       const int rows = std::min(c.size.rows, screen_rows);
       std::size_t floor = floor_bytes(before, before_known && before_view == view, s, before_view, view, columns, rows,
-                                      c.traits.bright_colours, pen);
+                                      c.traits.bright_colors, pen);
       if (!before_known) floor += std::string_view("\x1b[0m\x1b[H\x1b[2J").size();
       ASSERT_LE(out.size(), floor) << "frame " << frame << ": " << ::testing::PrintToString(out);
       before = s;
@@ -256,7 +256,7 @@ TEST(Renderer, ChosenTransitionsSendTheExpectedBytes) {
   EXPECT_EQ(out, "\x1b[31;1;44m1\x1b[22m2\x1b[32;1;42;5m3");
 }
 
-TEST(Renderer, BlanksAreErasedWhereThatKeepsTheColours) {
+TEST(Renderer, BlanksAreErasedWhereThatKeepsTheColors) {
   const terminal_traits traits{encoding::utf8, true, true};
   renderer r(traits);
   vterm_model vt(25, 80);

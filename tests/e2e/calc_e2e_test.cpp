@@ -7,17 +7,15 @@
 
 #include "landmarks.hpp"
 #include "pty_session.hpp"
+#include "support/pictures.hpp"
 
 namespace zor::testing {
 namespace {
 
 // Row (from 1) without its trailing blanks.
-std::string row(const pty_session& p, int r) {
-  std::string text = p.row(r);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+std::string row(const pty_session& p, int r) { return without_trailing_blanks(p.row(r)); }
 
-void expect_colours(const pty_session& p, int column, int r, int fg, int bg) {
+void expect_colors(const pty_session& p, int column, int r, int fg, int bg) {
   const shown_cell c = p.terminal().cell(r - 1, column - 1);
   EXPECT_EQ(c.fg, fg) << "column " << column << ", row " << r;
   EXPECT_EQ(c.bg, bg) << "column " << column << ", row " << r;
@@ -54,9 +52,9 @@ TEST(Calculation, TypicalRunToExitCodeZero) {
   EXPECT_EQ(row(p, 19), " Периуд равен =0.0019секунд");
   EXPECT_EQ(row(p, 21), "      Если хотите вернутья в меню, нажмите Y.");
   EXPECT_EQ(row(p, 23), "      Если хотите покинуть программу, нажмите любую другую клавишу...");
-  expect_colours(p, 17, 18, light_cyan, blue);
-  expect_colours(p, 7, 21, light_green, blue);
-  expect_colours(p, 7, 23, light_red, blue);
+  expect_colors(p, 17, 18, light_cyan, blue);
+  expect_colors(p, 7, 21, light_green, blue);
+  expect_colors(p, 7, 23, light_red, blue);
   EXPECT_EQ(p.terminal().cursor_row(), 23);
   EXPECT_EQ(p.terminal().cursor_column(), 0);
 
@@ -103,7 +101,7 @@ TEST(Calculation, NeitherAfterTheMultivibratorThenSDrawsItOnGreen) {
   EXPECT_FALSE(p.shows("Рассчет симметричного мультивибратора."));
   EXPECT_EQ(row(p, 19), " Частота равна =721.50Hz");
   EXPECT_EQ(row(p, 20), " Периуд равен =0.0014секунд");
-  expect_colours(p, 1, 25, light_red, blue);
+  expect_colors(p, 1, 25, light_red, blue);
 
   p.type("q");
   ASSERT_TRUE(p.wait_for_text(quit_text));
@@ -111,22 +109,22 @@ TEST(Calculation, NeitherAfterTheMultivibratorThenSDrawsItOnGreen) {
   ASSERT_TRUE(p.wait_for_text("Не так нажаль!!!"));
   ASSERT_TRUE(p.settle());
   EXPECT_EQ(row(p, 2), "              Не так нажаль!!! ┌┴┐R2 ┌┴┐ ┌┴┐R4");
-  expect_colours(p, 15, 2, light_red, green);
+  expect_colors(p, 15, 2, light_red, green);
 
   p.type("s");
   ASSERT_TRUE(p.wait_for_text("Рассчет симметричного мультивибратора."));
   ASSERT_TRUE(p.settle());
   for (int r = 1; r <= 25; ++r) {
-    expect_colours(p, 1, r, light_cyan, green);
-    expect_colours(p, 80, r, light_cyan, green);
+    expect_colors(p, 1, r, light_cyan, green);
+    expect_colors(p, 80, r, light_cyan, green);
   }
   p.type("10000\r10\r");
   ASSERT_TRUE(p.wait_for_text("секунд"));
   ASSERT_TRUE(p.settle());
   EXPECT_EQ(row(p, 19), " Частота равна =  7.22Hz");
   EXPECT_EQ(row(p, 20), " Периуд равен =0.1386секунд");
-  expect_colours(p, 16, 22, light_green, green);
-  expect_colours(p, 16, 24, light_red, green);
+  expect_colors(p, 16, 22, light_green, green);
+  expect_colors(p, 16, 24, light_red, green);
   p.type("\x1c");  // the user break
   EXPECT_EQ(p.wait_exit(), 255);
 }

@@ -15,6 +15,7 @@
 #include "landmarks.hpp"
 #include "pty_session.hpp"
 #include "text/cp866.hpp"
+#include "text/encoding.hpp"
 
 namespace zor::testing {
 namespace {
@@ -29,28 +30,14 @@ auto wrong_key_on(const pty_session& p, std::vector<int> rows) {
   };
 }
 
-std::string glyph_utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 // The cell at column, row (from 1) as "glyph fg/bg".
 std::string cell_at(const pty_session& p, int column, int row) {
   const shown_cell c = p.terminal().cell(row - 1, column - 1);
-  return glyph_utf8(c.glyph) + " " + std::to_string(c.fg) + "/" + std::to_string(c.bg) + (c.bold ? " bold" : "");
+  return std::string(encode_utf8(c.glyph).view()) + " " + std::to_string(c.fg) + "/" + std::to_string(c.bg) +
+         (c.bold ? " bold" : "");
 }
 
-std::string colours(int fg, int bg, std::string glyph) {
+std::string colors(int fg, int bg, std::string glyph) {
   return glyph + " " + std::to_string(fg) + "/" + std::to_string(bg);
 }
 
@@ -81,19 +68,19 @@ TEST_P(WholeRun, FromTheBannerToTheQuitDialog) {
   pty_session p;
   ASSERT_TRUE(p.wait_for_text(banner_text));
   EXPECT_EQ(p.terminal().scrolled_off(), 25) << "what the terminal showed went into the scrollback";
-  EXPECT_EQ(cell_at(p, 21, 5), colours(light_red, blue, "Н"));
-  EXPECT_EQ(cell_at(p, 7, 8), colours(light_green, blue, "_"));
-  EXPECT_EQ(cell_at(p, 80, 25), colours(7, blue, " ")) << "cleared in the starting light grey";
+  EXPECT_EQ(cell_at(p, 21, 5), colors(light_red, blue, "Н"));
+  EXPECT_EQ(cell_at(p, 7, 8), colors(light_green, blue, "_"));
+  EXPECT_EQ(cell_at(p, 80, 25), colors(7, blue, " ")) << "cleared in the starting light grey";
 
   p.type(k.any);
   ASSERT_TRUE(p.wait_for_text(instructions_text));
-  EXPECT_EQ(cell_at(p, 33, 9), colours(yellow, blue, "И"));
+  EXPECT_EQ(cell_at(p, 33, 9), colors(yellow, blue, "И"));
   p.type("\r");
   ASSERT_TRUE(p.wait_for_text(menu_text));
   EXPECT_EQ(p.row(10).find(menu_text), std::string("                        ").size());
   p.type(k.l);
   ASSERT_TRUE(p.wait_for_text(gate_text));
-  EXPECT_EQ(cell_at(p, 5, 7), colours(light_cyan, blue, "┌"));
+  EXPECT_EQ(cell_at(p, 5, 7), colors(light_cyan, blue, "┌"));
   p.type(k.invalid);
   ASSERT_TRUE(p.settle());
   EXPECT_TRUE(p.shows(gate_text)) << "an invalid choice draws nothing";
@@ -101,7 +88,7 @@ TEST_P(WholeRun, FromTheBannerToTheQuitDialog) {
   ASSERT_TRUE(p.wait_for_text(menu_text));
   p.type(k.wrong);
   ASSERT_TRUE(p.wait_for_text(wrong_key_text));
-  EXPECT_EQ(cell_at(p, 15, 20), colours(light_red, blue, "Н"));
+  EXPECT_EQ(cell_at(p, 15, 20), colors(light_red, blue, "Н"));
   EXPECT_EQ(p.terminal().cursor_row(), 20);
   EXPECT_EQ(p.terminal().cursor_column(), 0);
 
@@ -111,9 +98,9 @@ TEST_P(WholeRun, FromTheBannerToTheQuitDialog) {
   ASSERT_TRUE(p.settle());
   p.type(k.other);
   ASSERT_TRUE(p.wait_for_text(quit_text));
-  EXPECT_EQ(cell_at(p, 22, 9), colours(light_red, green, "В"));
-  EXPECT_EQ(cell_at(p, 65, 20), colours(light_cyan, green, " ")) << "cleared before the text colour changed";
-  EXPECT_EQ(cell_at(p, 66, 20), colours(light_cyan, blue, " "));
+  EXPECT_EQ(cell_at(p, 22, 9), colors(light_red, green, "В"));
+  EXPECT_EQ(cell_at(p, 65, 20), colors(light_cyan, green, " ")) << "cleared before the text colour changed";
+  EXPECT_EQ(cell_at(p, 66, 20), colors(light_cyan, blue, " "));
   EXPECT_EQ(p.terminal().cursor_row(), 0);
 
   p.type(k.x);
@@ -121,7 +108,7 @@ TEST_P(WholeRun, FromTheBannerToTheQuitDialog) {
   // The last screen stays; the prompt goes below its lowest drawn row.
   EXPECT_TRUE(p.shows(quit_text));
   EXPECT_TRUE(p.shows(gate_text));
-  EXPECT_EQ(cell_at(p, 22, 9), colours(light_red, green, "В"));
+  EXPECT_EQ(cell_at(p, 22, 9), colors(light_red, green, "В"));
   EXPECT_EQ(p.terminal().cursor_row(), 22);
   EXPECT_EQ(p.terminal().cursor_column(), 0);
   expect_terminal_handed_back(p);
@@ -132,12 +119,12 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WholeRun,
                                            layout_keys{"russian", "ч", "Д", "я", "Н", "й", "д", "Ч"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Colours, EightColourTerminalShowsBrightAsBold) {
+TEST(Colors, EightColorTerminalShowsBrightAsBold) {
   pty_session p(80, 25, "xterm");
   ASSERT_TRUE(p.wait_for_text(banner_text));
-  EXPECT_EQ(cell_at(p, 7, 8), colours(2, blue, "_") + " bold");
-  EXPECT_EQ(cell_at(p, 21, 5), colours(1, blue, "Н") + " bold");
-  EXPECT_EQ(cell_at(p, 80, 25), colours(7, blue, " "));
+  EXPECT_EQ(cell_at(p, 7, 8), colors(2, blue, "_") + " bold");
+  EXPECT_EQ(cell_at(p, 21, 5), colors(1, blue, "Н") + " bold");
+  EXPECT_EQ(cell_at(p, 80, 25), colors(7, blue, " "));
   p.type("\x1c");
   EXPECT_EQ(p.wait_exit(), 255);
 }
@@ -147,9 +134,9 @@ TEST(Glyphs, UnderTheCLocaleTheTerminalStillGetsUtf8) {
   ASSERT_NO_FATAL_FAILURE(open_main_menu(p, "x"));
   p.type("\xd0\x94");  // Д, the L key of the Russian layout, as UTF-8
   ASSERT_TRUE(p.wait_for_text(gate_text));
-  EXPECT_EQ(cell_at(p, 5, 7), colours(light_cyan, blue, "┌"));
-  EXPECT_EQ(cell_at(p, 25, 11), colours(light_cyan, blue, "►"));
-  EXPECT_EQ(cell_at(p, 21, 11), colours(light_cyan, blue, "¤"));
+  EXPECT_EQ(cell_at(p, 5, 7), colors(light_cyan, blue, "┌"));
+  EXPECT_EQ(cell_at(p, 25, 11), colors(light_cyan, blue, "►"));
+  EXPECT_EQ(cell_at(p, 21, 11), colors(light_cyan, blue, "¤"));
   p.type("\x1c");
   EXPECT_EQ(p.wait_exit(), 255);
 }
@@ -261,7 +248,7 @@ TEST(SmallTerminal, TheViewFollowsTheCursorOn80x24) {
   EXPECT_EQ(p.terminal().cursor_row(), 23);
   EXPECT_EQ(p.terminal().cursor_column(), 0);
   EXPECT_NE(p.row(4).find("Программа по рассчету"), std::string::npos);
-  EXPECT_EQ(cell_at(p, 80, 24), colours(light_red, blue, " "));
+  EXPECT_EQ(cell_at(p, 80, 24), colors(light_red, blue, " "));
   p.type("\r");
   ASSERT_TRUE(p.wait_for_text(menu_text));
   EXPECT_NE(p.row(9).find(menu_text), std::string::npos) << "the view moves no more than it must";
@@ -294,7 +281,7 @@ TEST(SmallTerminal, TypingOnTheBottomRowOf80x24) {
   expect_terminal_handed_back(p);
 }
 
-TEST(RunError, TheMessageFollowsTheEntryInTheTerminalsOwnColours) {
+TEST(RunError, TheMessageFollowsTheEntryInTheTerminalsOwnColors) {
   pty_session p;
   ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
   p.type("n");
@@ -305,7 +292,7 @@ TEST(RunError, TheMessageFollowsTheEntryInTheTerminalsOwnColours) {
   EXPECT_EQ(p.wait_exit(), 106);
   EXPECT_NE(p.row(entry_row).find("= 1,5"), std::string::npos);
   EXPECT_EQ(p.row(entry_row + 1).find("Ошибка выполнения 106 по адресу "), 0u);
-  EXPECT_EQ(cell_at(p, 1, entry_row + 1), colours(default_colour, default_colour, "О"));
+  EXPECT_EQ(cell_at(p, 1, entry_row + 1), colors(default_color, default_color, "О"));
   EXPECT_EQ(p.terminal().cursor_row(), entry_row + 1) << "the prompt goes below the message";
   EXPECT_EQ(p.terminal().cursor_column(), 0);
   expect_terminal_handed_back(p);
@@ -323,9 +310,9 @@ TEST(Resize, RedrawsCorrectlyAtAnyMoment) {
   p.resize(100, 30);
   ASSERT_TRUE(p.wait_for_text(gate_text));
   EXPECT_NE(p.row(2).find(gate_text), std::string::npos);
-  EXPECT_EQ(cell_at(p, 80, 24), colours(light_cyan, blue, " "));
-  EXPECT_EQ(cell_at(p, 81, 24), colours(default_colour, default_colour, " ")) << "nothing coloured beyond the screen";
-  EXPECT_EQ(cell_at(p, 1, 26), colours(default_colour, default_colour, " "));
+  EXPECT_EQ(cell_at(p, 80, 24), colors(light_cyan, blue, " "));
+  EXPECT_EQ(cell_at(p, 81, 24), colors(default_color, default_color, " ")) << "nothing coloured beyond the screen";
+  EXPECT_EQ(cell_at(p, 1, 26), colors(default_color, default_color, " "));
   EXPECT_EQ(p.terminal().cursor_row(), 23);
 
   p.draw_over(wipe);
@@ -334,18 +321,18 @@ TEST(Resize, RedrawsCorrectlyAtAnyMoment) {
   ASSERT_TRUE(p.wait_for_text("            C1"));
   EXPECT_EQ(p.terminal().cursor_row(), 19);
   EXPECT_NE(p.row(2).find("            C1"), std::string::npos);
-  EXPECT_EQ(cell_at(p, 5, 3), colours(light_cyan, blue, "┌")) << "row 7 of the screen";
+  EXPECT_EQ(cell_at(p, 5, 3), colors(light_cyan, blue, "┌")) << "row 7 of the screen";
 
   p.draw_over(wipe);
   p.resize(80, 25);
   ASSERT_TRUE(p.wait_for_text(gate_text));
   EXPECT_NE(p.row(2).find(gate_text), std::string::npos);
-  EXPECT_EQ(cell_at(p, 5, 7), colours(light_cyan, blue, "┌"));
+  EXPECT_EQ(cell_at(p, 5, 7), colors(light_cyan, blue, "┌"));
   p.type("z");
   ASSERT_TRUE(p.settle());
   p.type("k");
   ASSERT_TRUE(p.wait_for_text(quit_text));
-  EXPECT_EQ(cell_at(p, 22, 9), colours(light_red, green, "В"));
+  EXPECT_EQ(cell_at(p, 22, 9), colors(light_red, green, "В"));
   p.type("x");
   EXPECT_EQ(p.wait_exit(), 0);
   expect_terminal_handed_back(p);
@@ -362,7 +349,7 @@ TEST(Stopped, ComingBackRestoresTheModesAndRepaints) {
   p.send_signal(SIGCONT);
   ASSERT_TRUE(p.wait_for_text(menu_text));
   EXPECT_FALSE(p.shows("shell$"));
-  EXPECT_EQ(cell_at(p, 25, 10), colours(light_cyan, blue, "В"));
+  EXPECT_EQ(cell_at(p, 25, 10), colors(light_cyan, blue, "В"));
   EXPECT_EQ(p.modes_now().c_lflag & (ICANON | ECHO | ISIG), 0u);
   p.type("l");  // a single key acts at once: line mode is off again
   ASSERT_TRUE(p.wait_for_text(gate_text));

@@ -13,7 +13,7 @@ namespace zor::testing {
 // are the terminal's bright ones.
 inline constexpr int blue = 4, green = 2;
 inline constexpr int light_green = 10, light_red = 9, light_cyan = 14, yellow = 11;
-inline constexpr int default_colour = -1;
+inline constexpr int default_color = -1;
 
 inline constexpr const char* banner_text = "Нажмите любую клавишу...";
 inline constexpr const char* instructions_text = "Инструкция";

@@ -1,10 +1,12 @@
 // The built program under terminal faults: hang-ups, signals at every kind
-// of wait, resize storms, tiny and huge windows, pasted keys, and a standard
-// output that cannot be written.
+// of wait, signals that end the process, memory run out, resize storms, tiny
+// and huge windows, pasted keys and pictures of control keys, and a standard
+// output that cannot be written or is closed.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 
 #include "landmarks.hpp"
 #include "pty_session.hpp"
+#include "text/encoding.hpp"
 
 namespace zor::testing {
 namespace {
@@ -384,22 +387,200 @@ TEST(Garbage, TypedKeysOfAnyKindNeverBreakTheRun) {
 
 // ---------------------------------------------------------------------------
 
+struct fatal_case {
+  int number;
+  const char* name;
+};
+
+void PrintTo(const fatal_case& f, std::ostream* os) { *os << f.name; }
+
+// Every signal whose default action ends the process, whether from a fault
+// or sent from outside.
+const fatal_case fatal_signals[] = {
+    {SIGSEGV, "SEGV"},     {SIGBUS, "BUS"},   {SIGFPE, "FPE"},   {SIGILL, "ILL"},   {SIGABRT, "ABRT"},
+    {SIGTRAP, "TRAP"},     {SIGSYS, "SYS"},   {SIGUSR1, "USR1"}, {SIGUSR2, "USR2"}, {SIGALRM, "ALRM"},
+    {SIGVTALRM, "VTALRM"}, {SIGPROF, "PROF"}, {SIGXCPU, "XCPU"}, {SIGXFSZ, "XFSZ"}, {SIGPIPE, "PIPE"},
+};
+
+class FatalSignal : public ::testing::TestWithParam<fatal_case> {
+ protected:
+  void SetUp() override {
+    // No core files from the test, and no sanitizer taking over the fault
+    // signals in a sanitized build: the program's own handling is tested.
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    const char* const leave_alone = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0";
+    const char* found = std::getenv("ASAN_OPTIONS");
+    if (found != nullptr && std::string_view(found).find(leave_alone) != std::string_view::npos) return;
+    const std::string options = found != nullptr ? std::string(found) + ":" : std::string();
+    setenv("ASAN_OPTIONS", (options + leave_alone).c_str(), 1);
+  }
+};
+
+// Sent at an R1 prompt: the terminal is handed back (its modes byte for
+// byte, colours reset, autowrap and the cursor on, the last screen kept) and
+// the process ends by that very signal.
+TEST_P(FatalSignal, AtAnEntryHandsTheTerminalBackAndEndsTheRunByThatSignal) {
+  pty_session p;
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
+  p.type("la");
+  ASSERT_TRUE(p.wait_for_text(r1_prompt));
+  p.type("12");
+  ASSERT_TRUE(p.wait_for_text("R1(в Омах)= 12"));
+  ASSERT_TRUE(p.settle());
+  const std::size_t before = p.output().size();
+  const int entry_row = p.terminal().cursor_row() + 1;  // from 1; nothing is drawn below it yet
+  p.send_signal(GetParam().number);
+  EXPECT_EQ(p.wait_exit(), 128 + GetParam().number);
+  EXPECT_EQ(p.ended_by_signal(), GetParam().number);
+  EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "");
+  const std::string ending = p.output().substr(before);
+  EXPECT_NE(ending.find("\x1b[?7h"), std::string::npos) << "autowrap not back on";
+  EXPECT_NE(ending.find("\x1b[?25h"), std::string::npos) << "cursor not shown";
+  EXPECT_TRUE(p.terminal().cursor_visible());
+  EXPECT_TRUE(p.shows("R1(в Омах)= 12")) << "the last screen is kept";
+  // The shell's prompt goes below the last row drawn, as after a normal
+  // end; a long line typed there wraps as usual, in the terminal's own
+  // colours.
+  EXPECT_EQ(p.terminal().cursor_row() + 1, entry_row + 1);
+  EXPECT_EQ(p.terminal().cursor_column(), 0);
+  p.draw_over(std::string(100, 'x'));
+  EXPECT_EQ(p.row(entry_row + 1), std::string(80, 'x'));
+  EXPECT_EQ(p.row(entry_row + 2), std::string(20, 'x') + std::string(60, ' '));
+  const shown_cell typed = p.terminal().cell(entry_row, 0);
+  EXPECT_EQ(typed.fg, default_color);
+  EXPECT_EQ(typed.bg, default_color);
+  EXPECT_FALSE(typed.bold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal, ::testing::ValuesIn(fatal_signals),
+                         [](const ::testing::TestParamInfo<fatal_case>& info) { return std::string(info.param.name); });
+
+// An entry typed on the screen's last row (empty lines before it have
+// scrolled the NE555 screen): the prompt goes on a new row below it, the
+// screen scrolled up by one, as after a normal end.
+TEST(FatalSignal, AfterAFullScreenThePromptComesOnARowBelowIt) {
+  pty_session p;
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
+  p.type("n" + std::string(10, '\r') + "12");
+  ASSERT_TRUE(p.wait_until([&] { return p.row(25).starts_with("12 "); }));
+  ASSERT_TRUE(p.settle());
+  const std::string last_row = p.row(25);
+  const int scrolled = p.terminal().scrolled_off();
+  p.send_signal(SIGUSR1);
+  EXPECT_EQ(p.wait_exit(), 128 + SIGUSR1);
+  EXPECT_EQ(p.terminal().scrolled_off(), scrolled + 1);
+  EXPECT_EQ(p.row(24), last_row);
+  EXPECT_EQ(p.terminal().cursor_row(), 24);
+  EXPECT_EQ(p.terminal().cursor_column(), 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+constexpr bool address_sanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
+// The program's address space so far, in KiB; -1 if unknown.
+long address_space_kib(pid_t pid) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (f == nullptr) return -1;
+  long kib = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::sscanf(line, "VmSize: %ld kB", &kib) == 1) break;
+  }
+  std::fclose(f);
+  return kib;
+}
+
+// Memory runs out under a flood of typed-ahead keys: the exception that
+// nothing catches ends the run through the clean-up (the terminal handed
+// back), then the usual word on standard error and an abort.
+TEST(Exhaustion, AnAllocationThatFailsHandsTheTerminalBackAndAborts) {
+  if (address_sanitizer) GTEST_SKIP() << "the sanitizer's reserved address space leaves no room for a limit";
+  pty_session p;
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
+  p.type("la");
+  ASSERT_TRUE(p.wait_for_text(r1_prompt));
+  ASSERT_TRUE(p.settle());
+  const long kib = address_space_kib(p.pid());
+  ASSERT_GT(kib, 0);
+  const rlimit tight{static_cast<rlim_t>(kib + 512) * 1024, static_cast<rlim_t>(kib + 512) * 1024};
+  ASSERT_EQ(prlimit(p.pid(), RLIMIT_AS, &tight, nullptr), 0);
+  p.type(std::string(16 << 20, '1'));
+  EXPECT_EQ(p.wait_exit(10000), 128 + SIGABRT);
+  EXPECT_EQ(p.ended_by_signal(), SIGABRT);
+  EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "");
+  // The word on what was thrown comes after the terminal is handed back,
+  // so it stands on rows of its own below the screen, not inside it.
+  const std::string& out = p.output();
+  const std::size_t handed_back = out.rfind("\x1b[?7h");
+  ASSERT_NE(handed_back, std::string::npos) << "autowrap not back on";
+  EXPECT_GT(handed_back, out.rfind("\x1b[?7l"));
+  EXPECT_NE(out.find("bad_alloc", handed_back), std::string::npos) << "no word on what was thrown after the end";
+}
+
+// A signal the parent had set to be ignored (as `nohup` does for hang-ups)
+// stays ignored: the run goes on.
+TEST(FatalSignal, IgnoredByTheParentStaysIgnored) {
+  ::signal(SIGUSR1, SIG_IGN);
+  pty_session p;  // started with SIGUSR1 ignored, as its parent has it
+  ::signal(SIGUSR1, SIG_DFL);
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
+  p.send_signal(SIGUSR1);
+  EXPECT_FALSE(p.wait_exit(200).has_value()) << "the run ended";
+  p.type("l");
+  EXPECT_TRUE(p.wait_for_text(gate_text));
+}
+
+// The pictures drawn for the control bytes, typed or pasted as UTF-8 (♪ ◘ ←
+// ☺ ♦ ♠ ‼ ⌂ ...), are no keys: at an R1 prompt they neither end, edit, clear
+// nor recall the line, and the number typed around them stands.
+TEST(ControlPictures, TypedAtAnEntryDoNothing) {
+  pty_session p;
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
+  p.type("la");
+  ASSERT_TRUE(p.wait_for_text(r1_prompt));
+  std::string pictures;
+  for (int b = 1; b < 32; ++b) pictures += utf8_glyphs[b].view();
+  pictures += utf8_glyphs[127].view();
+  p.type("10");
+  p.type(pictures);
+  p.type("00");
+  ASSERT_TRUE(p.wait_for_text("R1(в Омах)= 1000"));
+  ASSERT_TRUE(p.settle());
+  EXPECT_FALSE(p.shows(c1_prompt)) << "a picture ended the line";
+  EXPECT_FALSE(p.shows("^C")) << "a picture was taken as the user break";
+  p.type("\r1\r");
+  EXPECT_TRUE(p.wait_for_text(nand_result));
+}
+
+// ---------------------------------------------------------------------------
+
 // The program on a pseudo-terminal of any size, its standard output the
 // terminal or elsewhere: closed, a device that is always full, a pipe nobody
 // reads, or a file (with the standard input from /dev/null too). Its output
 // is read but not looked at.
 enum class output { terminal, closed, full, broken_pipe, file };
 
-int exit_code_with_output(output where, const std::string& entry, const char* file = nullptr, int columns = 80,
-                          int rows = 25) {
+struct run_seen {
+  int exit_code;
+  std::string terminal_output;  // every byte the terminal got
+};
+
+run_seen run_with_output(output where, const std::string& entry, const char* file = nullptr, int columns = 80,
+                         int rows = 25) {
   int pipe_ends[2] = {-1, -1};
-  if (where == output::broken_pipe && pipe(pipe_ends) != 0) return -1;
+  if (where == output::broken_pipe && pipe(pipe_ends) != 0) return {-1, {}};
   int master = -1;
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(columns);
   ws.ws_row = static_cast<unsigned short>(rows);
   const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
-  if (child < 0) return -1;
+  if (child < 0) return {-1, {}};
   if (child == 0) {
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
@@ -451,7 +632,7 @@ int exit_code_with_output(output where, const std::string& entry, const char* fi
   };
   while (seen.empty() && std::chrono::steady_clock::now() < deadline) drain(20);
   const std::string keys = "x\rla" + entry;
-  if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return -1;
+  if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return {-1, seen};
   int status = 0;
   pid_t done = 0;
   while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) drain(10);
@@ -459,8 +640,14 @@ int exit_code_with_output(output where, const std::string& entry, const char* fi
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
   }
+  drain(0);  // the last bytes, written just before the end
   close(master);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), seen};
+}
+
+int exit_code_with_output(output where, const std::string& entry, const char* file = nullptr, int columns = 80,
+                          int rows = 25) {
+  return run_with_output(where, entry, file, columns, rows).exit_code;
 }
 
 TEST(RunTimeError, TheExitCodeSurvivesAStandardOutputThatCannotBeWritten) {
@@ -470,6 +657,16 @@ TEST(RunTimeError, TheExitCodeSurvivesAStandardOutputThatCannotBeWritten) {
     EXPECT_EQ(exit_code_with_output(where, "0\r1\r"), 200) << "output " << w;
     EXPECT_EQ(exit_code_with_output(where, "1e39\r"), 205) << "output " << w;
   }
+}
+
+// Started with its standard output closed (`zor >&-`), the program must not
+// take descriptor 1 for the terminal: the message goes nowhere, not onto the
+// screen.
+TEST(RunTimeError, AClosedStandardOutputKeepsTheMessageOffTheScreen) {
+  const run_seen run = run_with_output(output::closed, "1,5\r");
+  EXPECT_EQ(run.exit_code, 106);
+  EXPECT_NE(run.terminal_output.find("1,5"), std::string::npos) << "the entry was not seen";
+  EXPECT_EQ(run.terminal_output.find("Ошибка"), std::string::npos) << "the message reached the terminal";
 }
 
 // Redirected, the standard output gets the message and nothing else: the

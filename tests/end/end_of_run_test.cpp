@@ -1,10 +1,17 @@
 #include "end/end_of_run.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <csignal>
+#include <cstdio>
+#include <new>
 
 #include "console/console.hpp"
+#include "end/standard_descriptors.hpp"
 #include "num/arith.hpp"
 #include "num/fault_sites.hpp"
 #include "support/scripted_terminal.hpp"
@@ -65,6 +72,50 @@ TEST(EndOfRun, LeavesTheProcessorsArithmeticAlone) {
   EXPECT_EQ(std::fegetround(), FE_UPWARD);
   std::fesetround(FE_TONEAREST);
   EXPECT_TRUE(third.same_bits(extended::from_bits(0x3FFD, 0xAAAAAAAAAAAAAAAB)));  // 1/3 to nearest
+}
+
+// Runs `body` where no exception may leave, as at the outermost frame of the
+// run: what escapes it ends in std::terminate.
+void with_nothing_caught(void (*body)()) noexcept { body(); }
+
+// An exception that nothing catches still ends the run through the
+// clean-up (here one that leaves a mark), and the process then aborts with
+// the usual word on what was thrown.
+TEST(EndOfRunDeathTest, AnEscapingExceptionTakesTheCleanUpAndAborts) {
+  const auto escape = [] {
+    register_cleanup([](bool message_follows) { std::fprintf(stderr, "clean-up %d;", message_follows ? 1 : 0); });
+    with_nothing_caught([] { throw std::bad_alloc(); });
+  };
+  EXPECT_EXIT(escape(), ::testing::KilledBySignal(SIGABRT), "clean-up 0;terminate called after throwing .*bad_alloc");
+}
+
+TEST(EndOfRunDeathTest, ACleanUpThatThrowsIsNotTakenTwice) {
+  const auto escape = [] {
+    register_cleanup([](bool) {
+      std::fprintf(stderr, "clean-up;");
+      throw std::bad_alloc();
+    });
+    with_nothing_caught([] { end_run(0); });
+  };
+  EXPECT_EXIT(escape(), ::testing::KilledBySignal(SIGABRT), "^clean-up;terminate called");
+}
+
+// Each closed standard descriptor gets /dev/null, the open ones are left as
+// they are, and the next descriptor opened is none of the three.
+TEST(StandardDescriptorsDeathTest, ClosedOnesAreFilledBeforeAnythingIsOpened) {
+  const auto fill = [] {
+    const int kept = ::dup(STDOUT_FILENO);
+    ::close(STDIN_FILENO);
+    ::close(STDERR_FILENO);
+    fill_closed_standard_descriptors();
+    const int next = ::open("/dev/null", O_RDONLY);
+    char byte = 0;
+    const bool input_is_null = ::read(STDIN_FILENO, &byte, 1) == 0;
+    const bool error_takes_writes = ::write(STDERR_FILENO, "x", 1) == 1;
+    const bool output_kept = ::fcntl(STDOUT_FILENO, F_GETFD) >= 0 && kept > STDERR_FILENO;
+    std::_Exit(next > STDERR_FILENO && input_is_null && error_takes_writes && output_kept ? 0 : 1);
+  };
+  EXPECT_EXIT(fill(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -187,11 +187,7 @@ edit_result edit(scripted_terminal& t, std::string_view prompt = {}) {
 }
 
 // A row as shown, without the blanks at its end.
-std::string row(int n) {
-  std::string s = row_text(console_screen(), n);
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
+std::string row(int n) { return shown_row(console_screen(), n); }
 
 void expect_cursor(int column, int row_number) {
   EXPECT_EQ(console_screen().cursor_column, column);

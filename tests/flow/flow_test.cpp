@@ -87,7 +87,7 @@ TEST(Flow, WrongKeysOnTheInstructionPageStackThenScroll) {
   EXPECT_EQ(four.t.shown.cursor_row, 25);
 }
 
-TEST(Flow, PrefixTableHeadingTakesTheColourInForce) {
+TEST(Flow, PrefixTableHeadingTakesTheColorInForce) {
   flow_run direct("qt");
   EXPECT_EQ(direct.attr_at(8, 5), attr(11, 1));
   EXPECT_EQ(direct.attr_at(18, 11), attr(13, 1));

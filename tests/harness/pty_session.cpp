@@ -123,6 +123,8 @@ void pty_session::type(std::string_view bytes) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
       return;
+    } else if (reap()) {
+      return;  // the program has ended: nobody will read the rest
     } else {
       pump(5);
     }
@@ -217,19 +219,27 @@ long pty_session::peak_resident_kib() const {
   return kib;
 }
 
+bool pty_session::reap() {
+  if (exited_) return true;
+  int status = 0;
+  if (waitpid(child_, &status, WNOHANG) != child_) return false;
+  exited_ = true;
+  if (WIFEXITED(status)) exit_result_ = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) {
+    ended_by_signal_ = WTERMSIG(status);
+    exit_result_ = 128 + WTERMSIG(status);
+  }
+  return true;
+}
+
 std::optional<int> pty_session::wait_exit(int limit_ms) {
   const auto deadline = clock_type::now() + std::chrono::milliseconds(limit_ms);
   for (;;) {
-    int status = 0;
-    const pid_t done = waitpid(child_, &status, WNOHANG);
-    if (done == child_) {
-      exited_ = true;
+    if (reap()) {
       reading_ = true;
       while (pump(0)) {
       }
-      if (WIFEXITED(status)) return WEXITSTATUS(status);
-      if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-      return std::nullopt;
+      return exit_result_;
     }
     if (ms_left(deadline) == 0) return std::nullopt;
     if (!pump(5)) usleep(2000);

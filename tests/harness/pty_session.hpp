@@ -69,6 +69,8 @@ class pty_session {
   // Waits for the program to end, taking in its last output; the exit code,
   // 128 + the signal for a killed one, or nothing after `limit_ms`.
   std::optional<int> wait_exit(int limit_ms = 3000);
+  // After `wait_exit`: the signal that ended the program, 0 if it exited.
+  int ended_by_signal() const { return ended_by_signal_; }
 
   const vterm_model& terminal() const { return vt_; }
   // Row (from 1) as UTF-8, the terminal's full width.
@@ -83,12 +85,16 @@ class pty_session {
   // `digest`: feed the model too; otherwise the bytes wait for a later pump.
   bool pump(int timeout_ms, bool digest = true);
   bool read_output(int timeout_ms);
+  // Takes the program's exit status if it has ended; true then.
+  bool reap();
 
   vterm_model vt_;
   termios before_{};
   int master_ = -1;
   pid_t child_ = -1;
   bool exited_ = false;
+  int ended_by_signal_ = 0;
+  std::optional<int> exit_result_;
   bool reading_ = true;
   std::string output_;
   std::size_t digested_ = 0;  // how much of the output the model has taken

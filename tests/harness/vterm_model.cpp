@@ -2,31 +2,15 @@
 
 #include <vterm.h>
 
+#include "text/encoding.hpp"
+
 namespace zor::testing {
 namespace {
 
-int colour_index(const VTermColor& c, bool foreground) {
+int color_index(const VTermColor& c, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
   return -2;  // a direct colour, which nothing here sends
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
@@ -41,6 +25,13 @@ int vterm_model::on_bell(void* self) {
   return 1;
 }
 
+int vterm_model::on_property(int property, void* value, void* self) {
+  if (property == VTERM_PROP_CURSORVISIBLE) {
+    static_cast<vterm_model*>(self)->cursor_visible_ = static_cast<VTermValue*>(value)->boolean != 0;
+  }
+  return 1;
+}
+
 vterm_model::vterm_model(int rows, int columns) : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
@@ -49,6 +40,9 @@ vterm_model::vterm_model(int rows, int columns) : vt_(vterm_new(rows, columns)),
     return on_push_line(cols, cells, self);
   };
   callbacks.bell = on_bell;
+  callbacks.settermprop = [](VTermProp property, VTermValue* value, void* self) {
+    return on_property(property, value, self);
+  };
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_reset(screen_, 1);
 }
@@ -68,8 +62,8 @@ shown_cell vterm_model::cell(int row, int column) const {
   vterm_screen_get_cell(screen_, VTermPos{row, column}, &c);
   shown_cell out;
   out.glyph = c.chars[0] == 0 ? U' ' : static_cast<char32_t>(c.chars[0]);
-  out.fg = colour_index(c.fg, true);
-  out.bg = colour_index(c.bg, false);
+  out.fg = color_index(c.fg, true);
+  out.bg = color_index(c.bg, false);
   out.bold = c.attrs.bold != 0;
   out.blink = c.attrs.blink != 0;
   return out;
@@ -77,7 +71,7 @@ shown_cell vterm_model::cell(int row, int column) const {
 
 std::string vterm_model::row_text(int row) const {
   std::string out;
-  for (int column = 0; column < columns_; ++column) append_utf8(out, cell(row, column).glyph);
+  for (int column = 0; column < columns_; ++column) out += encode_utf8(cell(row, column).glyph).view();
   return out;
 }
 

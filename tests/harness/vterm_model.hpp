@@ -39,10 +39,12 @@ class vterm_model {
   // Lines pushed off the top into the scrollback so far.
   int scrolled_off() const { return scrolled_off_; }
   int bells() const { return bells_; }
+  bool cursor_visible() const { return cursor_visible_; }
 
  private:
   static int on_push_line(int columns, const void* cells, void* self);
   static int on_bell(void* self);
+  static int on_property(int property, void* value, void* self);
 
   VTerm* vt_;
   VTermScreen* screen_;
@@ -50,6 +52,7 @@ class vterm_model {
   int columns_;
   int scrolled_off_ = 0;
   int bells_ = 0;
+  bool cursor_visible_ = true;
 };
 
 }  // namespace zor::testing

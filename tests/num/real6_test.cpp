@@ -94,7 +94,7 @@ struct pack_case {
   const char* bytes;
 };
 
-TEST(Real6, PacksToTheDocumentedBytes) {
+TEST(Real6, PacksToItsSixStoredBytes) {
   const pack_case cases[] = {
       {1000.0L, "8A 00 00 00 00 7A"},
       {1.5L, "81 00 00 00 00 40"},

@@ -12,7 +12,20 @@ std::string cells_text(const screen& s, int column, int row, int length) {
   return out;
 }
 
+std::string without_trailing_blanks(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
 std::string row_text(const screen& s, int row) { return cells_text(s, 1, row, screen_columns); }
+
+std::string shown_row(const screen& s, int row) { return without_trailing_blanks(row_text(s, row)); }
+
+std::string row_bytes(const screen& s, int row) {
+  std::string out;
+  for (const cell& c : s.cells[row - 1]) out += static_cast<char>(c.ch);
+  return without_trailing_blanks(out);
+}
 
 expected_screen::expected_screen(std::uint8_t blank_attr) {
   for (auto& row : picture_.cells) row.fill({' ', blank_attr});

@@ -14,12 +14,19 @@ constexpr std::uint8_t attr(std::uint8_t foreground, std::uint8_t background) {
   return static_cast<std::uint8_t>((background << 4) | foreground);
 }
 
+// `text` without the blanks at its end.
+std::string without_trailing_blanks(std::string_view text);
+
 // Row `row` (from 1) as UTF-8 glyphs, all 80 columns.
 std::string row_text(const screen& s, int row);
+// Row `row` (from 1) as UTF-8 glyphs, without the blanks at its end.
+std::string shown_row(const screen& s, int row);
+// Row `row` (from 1) as its code-page-866 bytes, without the blanks at its end.
+std::string row_bytes(const screen& s, int row);
 // The glyphs of `length` cells from (column, row), as UTF-8.
 std::string cells_text(const screen& s, int column, int row, int length);
 
-// An expected screen, drawn line by line the way a screen list gives it.
+// An expected screen, put together line by line as the screen is drawn.
 class expected_screen {
  public:
   // Every cell blank in `blank_attr`, the cursor at column 1, row 1.

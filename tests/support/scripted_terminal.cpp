@@ -2,6 +2,7 @@
 
 #include "end/end_of_run.hpp"
 #include "entry/number_entry.hpp"
+#include "num/arith.hpp"
 
 namespace zor::testing {
 namespace {

@@ -22,10 +22,7 @@ struct whole_run {
     t.type(keys);
     result = run_scripted(t, [] { run_flow(); });
   }
-  std::string row(int r) const {
-    std::string text = row_text(t.shown, r);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
+  std::string row(int r) const { return shown_row(t.shown, r); }
   std::uint8_t attr_at(int column, int row) const { return t.shown.cells[row - 1][column - 1].attr; }
 };
 

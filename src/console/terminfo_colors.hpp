@@ -5,8 +5,8 @@
 namespace zor {
 
 struct terminfo_facts {
-  int colours = -1;                // tigetnum("colors"); -1 for none
-  bool back_colour_erase = false;  // tigetflag("bce"): erasing fills in the colours in force
+  int colors = -1;              // tigetnum("colors"); -1 for none
+  bool erase_in_color = false;  // tigetflag("bce"): erasing fills in the colours in force
 };
 
 // The facts for $TERM on terminal `fd`; the defaults when the description

@@ -1,4 +1,4 @@
-#include "console/terminfo_colours.hpp"
+#include "console/terminfo_colors.hpp"
 
 #include <curses.h>
 #include <term.h>
@@ -9,8 +9,8 @@ terminfo_facts look_up_terminfo(int fd) {
   int error = 0;
   if (setupterm(nullptr, fd, &error) != OK) return {};
   terminfo_facts facts;
-  facts.colours = tigetnum(const_cast<char*>("colors"));
-  facts.back_colour_erase = tigetflag(const_cast<char*>("bce")) > 0;
+  facts.colors = tigetnum(const_cast<char*>("colors"));
+  facts.erase_in_color = tigetflag(const_cast<char*>("bce")) > 0;
   del_curterm(cur_term);
   return facts;
 }
