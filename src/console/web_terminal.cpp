@@ -152,7 +152,7 @@ void web_terminal::finish(bool message_follows) {
   if (finished_) return;
   finished_ = true;
   std::string out;
-  renderer_.reset_colours(out);
+  renderer_.reset_colors(out);
   out += "\x1b[?7h";
   if (have_last_) {
     if (message_follows) {

@@ -337,13 +337,20 @@ test('the page: Russian, focus on load and on a tap, restart after the end', asy
 
 test('the colours as a 16-colour terminal draws them, the PC shades', async () => {
   const page = await open();
-  // Light red on blue, light green, and after the instructions yellow.
-  const colourOf = (text) =>
-    page.evaluate((text) => {
+  // Light red on blue, light green, and after the instructions yellow; the
+  // rows as drawn, at the display's frame after the cells changed.
+  const colourOf = async (text) => {
+    await page.waitForFunction(
+      (text) => [...document.querySelectorAll('.xterm-rows span')].some((e) => e.textContent.includes(text)),
+      {},
+      text,
+    );
+    return page.evaluate((text) => {
       const span = [...document.querySelectorAll('.xterm-rows span')].find((e) => e.textContent.includes(text));
       const row = span.closest('.xterm-rows > div');
       return [getComputedStyle(span).color, getComputedStyle(span).backgroundColor, getComputedStyle(row).backgroundColor];
     }, text);
+  };
   const [red] = await colourOf('Нажмите');
   assert.equal(red, 'rgb(255, 85, 85)');
   assert.equal((await colourOf('ZOR.EXE'))[0], 'rgb(85, 255, 85)');
