@@ -121,7 +121,13 @@
       write(bytes) {
         write(bytes);
       },
-      bell() {},
+      // The bell as a short flash of the screen: a page makes no sound
+      // unasked.
+      bell() {
+        screenElement.classList.remove('zor-bell');
+        void screenElement.offsetWidth;
+        screenElement.classList.add('zor-bell');
+      },
       // Copies the oldest key chunk (as much of it as fits) into `view`;
       // the count doubled, plus one when the chunk is whole: the decoder
       // ends each whole chunk, so a lone ESC is the Esc key.
