@@ -101,8 +101,8 @@ export function settled(page) {
 }
 
 // Keys as a person types them: each string through the keyboard, each
-// named key ({ key: 'Enter' }, { key: 'Backslash', ctrl: true }) pressed;
-// waits for the screen to settle after each.
+// named key ({ key: 'Enter' }, { key: 'Backslash', ctrl: true }) pressed,
+// { paste: text } in one piece; waits for the screen to settle after each.
 export async function type(page, ...keys) {
   for (const k of keys) {
     if (typeof k === 'string') {
@@ -110,6 +110,13 @@ export async function type(page, ...keys) {
         await page.keyboard.type(ch);
         await settled(page);
       }
+      continue;
+    }
+    if (k.paste !== undefined) {
+      // Many keys in one piece, as a paste or keys typed ahead of a busy
+      // program reach the terminal.
+      await page.evaluate((text) => window.zor.terminal.input(text, true), k.paste);
+      await settled(page);
       continue;
     }
     const mods = [];

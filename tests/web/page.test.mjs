@@ -244,6 +244,8 @@ const scripts = [
     ],
   },
   { name: 'user break in an entry', keys: [' ', enter, 'l', 'a', '99', userBreak] },
+  { name: 'a whole calculation pasted in one piece', keys: [{ paste: ' \rla1000\r0.1\rq' }] },
+  { name: 'a user break pasted after other keys overtakes them', keys: [{ paste: ' \rl\x1cb' }] },
   { name: 'capitals, as with CapsLock on', keys: ['X', enter, 'L', 'A', '2E3', enter, '1', enter, 'Y', 'N'] },
   {
     name: 'keys without a character code as two keys each',
