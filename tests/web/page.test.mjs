@@ -185,7 +185,18 @@ test('the user break (Ctrl-\\) in an entry ends the run with 255 and ^C', async 
 
 // --- The native program's screens for the keys the page got.
 
-function runNative(chunks) {
+// `joined`: runs of printable keys go to the native program in one piece,
+// which its decoder takes as the same keys, and it settles once for them.
+function runNative(chunks, { joined = false } = {}) {
+  if (joined) {
+    const runs = [];
+    for (const d of chunks) {
+      const printable = d !== '@' && /^[\x20-\x7e]+$/.test(d);
+      if (printable && runs.length > 0 && runs.at(-1).printable) runs.at(-1).text += d;
+      else runs.push({ text: d, printable });
+    }
+    chunks = runs.map((r) => r.text);
+  }
   const args = chunks.map((d) => (d === '@' ? '@' : escapeBytes(d)));
   const out = execFileSync(nativeCells, args, { encoding: 'utf8', timeout: 60000 });
   return JSON.parse(out);
@@ -302,7 +313,7 @@ test('result digits equal the native program for a table of entries', async () =
     await web.type(page, 'y');
   }
   const typed = await page.evaluate(() => window.typed);
-  const native = runNative(typed);
+  const native = runNative(typed, { joined: true });
   assert.equal(native.length, entries.length + 1);
   // The case where a quad-precision long double gives ...75.
   assert.ok(web.screenText(pictures[0]).includes(' Частота равна =10680359166.77Hz'), web.screenText(pictures[0]));
