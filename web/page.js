@@ -71,10 +71,11 @@
     term.write(data, parsed);
   }
 
+  // Resolves the waiters once the program waits for a key (or has ended)
+  // and xterm.js has parsed all that was written.
   function settle() {
-    // Resolves the waiters once xterm.js has parsed all that was written.
     afterParsed(() => {
-      if (run && !run.idle && !run.over) return;
+      if (!run || (!run.idle && !run.over)) return;
       const waiters = idleWaiters;
       idleWaiters = [];
       waiters.forEach((resolve) => resolve());
@@ -82,11 +83,13 @@
   }
 
   // A promise that resolves when the program waits for a key (or has ended)
-  // and xterm.js shows all it was sent: for tests and scripts.
+  // and xterm.js shows all it was sent: for tests and scripts. Before the
+  // program has started (the font still loading), it waits for its first
+  // wait.
   zor.whenWaiting = () =>
     new Promise((resolve) => {
       idleWaiters.push(resolve);
-      if (!run || run.idle || run.over) settle();
+      if (run && (run.idle || run.over)) settle();
     });
 
   term.onData((data) => {
