@@ -40,11 +40,14 @@ after(async () => {
 
 async function open(viewport) {
   const page = await web.openPage(browser, `${server.url}/`, viewport);
-  // What xterm.js reports for each key, to type the same into the native
-  // program.
+  // What xterm.js reports for each key while the program runs, to type the
+  // same into the native program (where keys after the end would go to the
+  // shell).
   await page.evaluate(() => {
     window.typed = [];
-    window.zor.terminal.onData((d) => window.typed.push(d));
+    window.zor.terminal.onData((d) => {
+      if (window.zor.ended === null) window.typed.push(d);
+    });
   });
   return page;
 }
@@ -285,6 +288,47 @@ for (const script of scripts) {
       assert.deepEqual(pageScreen.cursor, native.cursor);
     }
     assert.deepEqual(found, [], found.slice(0, 5).join('\n'));
+    await page.close();
+  });
+}
+
+// Keys drawn at random (seeded) from every kind the screens take, from the
+// main menu on: single keys, and entries with their editing keys. The final
+// screens must still be the native program's.
+const singleKeys = ['l', 's', 'n', 'a', 'b', 'c', 'y', 'q', 'k', 't', 'z', 'Д', 'Ы', { key: 'F1' }, { key: 'ArrowLeft' }];
+const entryKeys = ['1', '2', '5', '0', '0', '.', { key: 'Backspace' }, { key: 'Escape' }, { key: 'KeyD', ctrl: true }];
+for (const seed of [7, 1234, 99991]) {
+  test(`cross-check with the native program: random keys, seed ${seed}`, async (t) => {
+    let state = seed;
+    const next = (n) => {
+      state = (state * 1103515245 + 12345) % 2147483648;
+      return Math.floor(state / 65536) % n;
+    };
+    const keys = [];
+    for (let action = 0; action < 16; ++action) {
+      if (next(3) > 0) {
+        keys.push(singleKeys[next(singleKeys.length)]);
+      } else {
+        for (let i = 1 + next(6); i > 0; --i) keys.push(entryKeys[next(entryKeys.length)]);
+        keys.push('7', enter);
+      }
+    }
+    const page = await open();
+    await toMainMenu(page);
+    await web.type(page, ...keys);
+    const pageScreen = await web.readScreen(page);
+    const typed = await page.evaluate(() => window.typed);
+    const native = runNative(typed, { joined: true }).at(-1);
+    const end = await web.ended(page);
+    t.diagnostic(`${typed.length} keys taken, exit ${end?.code ?? 'none'}`);
+    assert.equal(end?.code ?? null, native.exit, JSON.stringify(keys));
+    let found = differences(pageScreen, native);
+    if (end && end.message !== '') {
+      const row = pageScreen.cursor.row;
+      assert.ok(nativeText(native).split('\n')[row - 1].startsWith(end.message.trimEnd()));
+      found = found.filter((d) => !d.startsWith(`row ${row} `));
+    }
+    assert.deepEqual(found, [], `${JSON.stringify(keys)}\n${found.slice(0, 5).join('\n')}`);
     await page.close();
   });
 }
