@@ -1,4 +1,5 @@
-// The console's terminal on the user's controlling terminal.
+// The console's terminal on the user's controlling terminal; in a web
+// browser, the page's terminal (web_terminal.cpp) instead.
 #pragma once
 
 #include <string>
@@ -7,8 +8,9 @@
 
 namespace zor {
 
-// Opens /dev/tty and takes it over for the run; nullptr, with the reason in
-// `why_not`, when there is no terminal to open.
+// Opens /dev/tty (in a web browser: the page's terminal) and takes it over
+// for the run; nullptr, with the reason in `why_not`, when there is no
+// terminal to open.
 terminal* open_user_terminal(std::string& why_not);
 
 }  // namespace zor

@@ -29,8 +29,9 @@ void register_cleanup(cleanup_step step);
 
 // The last step of every end: writes `message` (already in the locale's
 // encoding; empty for none) to the standard output and exits with
-// `exit_code`. For tests only: a hook in its place, which throws instead; it
-// must not return.
+// `exit_code`. A hook in its place, which must not return: the tests' throws
+// instead; the page's terminal in a web browser tells the page and stops the
+// program there.
 using process_exit = void (*)(int exit_code, std::string_view message);
 void set_process_exit(process_exit hook);
 

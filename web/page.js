@@ -1,0 +1,273 @@
+// The page around the program: an xterm.js terminal of 80 x 25 cells, the
+// program (zor.js, a new module instance for each run) wired to it through
+// the `zorPage` calls of its terminal, and how the run ended, shown below the
+// screen.
+'use strict';
+
+(() => {
+  const columns = 80;
+  const rows = 25;
+
+  // The console's colours as a 16-colour terminal draws them: the program
+  // sends the terminal's colours 0-7 (SGR 30-37, 40-47) and the bright ones
+  // (SGR 90-97); these are the PC's own shades, brown included.
+  const palette = [
+    '#000000', '#aa0000', '#00aa00', '#aa5500', '#0000aa', '#aa00aa', '#00aaaa', '#aaaaaa',
+    '#555555', '#ff5555', '#55ff55', '#ffff55', '#5555ff', '#ff55ff', '#55ffff', '#ffffff',
+  ];
+  const names = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'];
+  const theme = { background: palette[0], foreground: palette[7], cursor: palette[7], cursorAccent: palette[0] };
+  names.forEach((name, i) => {
+    theme[name] = palette[i];
+    theme['bright' + name[0].toUpperCase() + name.slice(1)] = palette[i + 8];
+  });
+
+  const screenElement = document.getElementById('screen');
+  const ending = document.getElementById('ending');
+  const endingText = document.getElementById('ending-text');
+  const endingMessage = document.getElementById('ending-message');
+  const again = document.getElementById('again');
+
+  const term = new Terminal({
+    cols: columns,
+    rows,
+    scrollback: 0,
+    fontFamily: '"zor mono", monospace',
+    fontSize: 16,
+    lineHeight: 1,
+    letterSpacing: 0,
+    theme,
+    cursorStyle: 'underline',
+    cursorBlink: true,
+    drawBoldTextInBrightColors: false,
+    minimumContrastRatio: 1,
+    // Decorations, for the blinking cells.
+    allowProposedApi: true,
+  });
+
+  const zor = { terminal: term, ended: null };
+  window.zor = zor;
+
+  // The run under way: keys typed and not yet taken, and the program's wait.
+  let run = null;
+  let idleWaiters = [];
+  const encoder = new TextEncoder();
+
+  // Frames sent to xterm.js and not yet parsed, and what waits for them.
+  let unparsed = 0;
+  let whenParsed = [];
+  function parsed() {
+    if (--unparsed > 0) return;
+    const waiting = whenParsed;
+    whenParsed = [];
+    waiting.forEach((f) => f());
+  }
+  function afterParsed(f) {
+    if (unparsed === 0) f();
+    else whenParsed.push(f);
+  }
+  function write(data) {
+    ++unparsed;
+    term.write(data, parsed);
+  }
+
+  // Resolves the waiters once the program waits for a key (or has ended)
+  // and xterm.js has parsed all that was written.
+  function settle() {
+    afterParsed(() => {
+      if (!run || (!run.idle && !run.over)) return;
+      const waiters = idleWaiters;
+      idleWaiters = [];
+      waiters.forEach((resolve) => resolve());
+    });
+  }
+
+  // A promise that resolves when the program waits for a key (or has ended)
+  // and xterm.js shows all it was sent: for tests and scripts. Before the
+  // program has started (the font still loading), it waits for its first
+  // wait.
+  zor.whenWaiting = () =>
+    new Promise((resolve) => {
+      idleWaiters.push(resolve);
+      if (run && (run.idle || run.over)) settle();
+    });
+
+  term.onData((data) => {
+    if (!run || run.over) return;
+    run.chunks.push(encoder.encode(data));
+    run.idle = false;
+    const wake = run.wake;
+    run.wake = null;
+    if (wake) wake();
+  });
+
+  function describeEnd(code, message) {
+    if (message !== '') return `Программа завершилась с ошибкой выполнения, код завершения ${code}:`;
+    if (code === 0) return 'Программа завершена: выход через окно подтверждения, код завершения 0.';
+    if (code === 255) return 'Программа прервана пользователем (Ctrl-\\), код завершения 255.';
+    return `Программа завершена, код завершения ${code}.`;
+  }
+
+  function showEnd(code, message) {
+    endingText.textContent = describeEnd(code, message);
+    endingMessage.hidden = message === '';
+    endingMessage.querySelector('samp').textContent = message.replace(/\r?\n$/, '');
+    ending.hidden = false;
+    // On a small window the words below the screen come into sight.
+    ending.scrollIntoView({ block: 'nearest' });
+  }
+
+  function startRun() {
+    const thisRun = { chunks: [], wake: null, idle: false, over: false };
+    run = thisRun;
+    const page = {
+      write(bytes) {
+        write(bytes);
+      },
+      // The bell as a short flash of the screen: a page makes no sound
+      // unasked.
+      bell() {
+        screenElement.classList.remove('zor-bell');
+        void screenElement.offsetWidth;
+        screenElement.classList.add('zor-bell');
+      },
+      // Copies the oldest key chunk (as much of it as fits) into `view`;
+      // the count doubled, plus one when the chunk is whole: the decoder
+      // ends each whole chunk, so a lone ESC is the Esc key.
+      takeInput(view) {
+        const chunk = thisRun.chunks[0];
+        if (!chunk) return 0;
+        const n = Math.min(chunk.length, view.length);
+        view.set(chunk.subarray(0, n));
+        if (n === chunk.length) {
+          thisRun.chunks.shift();
+          return n * 2 + 1;
+        }
+        thisRun.chunks[0] = chunk.subarray(n);
+        return n * 2;
+      },
+      discardInput() {
+        thisRun.chunks.length = 0;
+      },
+      inputArrived() {
+        if (thisRun.chunks.length > 0) return Promise.resolve();
+        thisRun.idle = true;
+        settle();
+        return new Promise((resolve) => {
+          thisRun.wake = resolve;
+        });
+      },
+      ended(code, bytes) {
+        thisRun.over = true;
+        const message = new TextDecoder().decode(bytes);
+        afterParsed(() => {
+          zor.ended = { code, message };
+          showEnd(code, message);
+          settle();
+        });
+      },
+    };
+    create_zor({ zorPage: page, print() {}, printErr() {} });
+  }
+
+  zor.restart = () => {
+    if (run && !run.over) return;
+    ending.hidden = true;
+    zor.ended = null;
+    term.reset();
+    startRun();
+    term.focus();
+  };
+  again.addEventListener('click', zor.restart);
+
+  // Blinking cells: a layer above each run of them shows their background
+  // half the time, hiding the glyph; the cells themselves stay as written.
+  let blinkLayers = [];
+  let blinkRuns = '';
+  const probe = term.buffer.active.getNullCell();
+  function cellBackground(c) {
+    return c.isBgPalette() ? palette[c.getBgColor() & 15] : palette[0];
+  }
+  function updateBlinking() {
+    const buffer = term.buffer.active;
+    const found = [];
+    for (let y = 0; y < rows; ++y) {
+      const line = buffer.getLine(buffer.viewportY + y);
+      if (!line) continue;
+      for (let x = 0; x < columns; ) {
+        line.getCell(x, probe);
+        if (!probe.isBlink()) {
+          ++x;
+          continue;
+        }
+        const background = cellBackground(probe);
+        const start = x;
+        for (++x; x < columns; ++x) {
+          line.getCell(x, probe);
+          if (!probe.isBlink() || cellBackground(probe) !== background) break;
+        }
+        found.push({ y, x: start, width: x - start, background });
+      }
+    }
+    const runsKey = JSON.stringify(found);
+    if (runsKey === blinkRuns) return;
+    blinkRuns = runsKey;
+    blinkLayers.forEach((layer) => layer.dispose());
+    blinkLayers = [];
+    for (const r of found) {
+      const marker = term.registerMarker(r.y - buffer.cursorY);
+      if (!marker) continue;
+      const decoration = term.registerDecoration({ marker, x: r.x, width: r.width, layer: 'top' });
+      if (!decoration) {
+        marker.dispose();
+        continue;
+      }
+      decoration.onRender((element) => {
+        element.classList.add('zor-blink');
+        element.style.background = r.background;
+      });
+      blinkLayers.push({
+        dispose() {
+          decoration.dispose();
+          marker.dispose();
+        },
+      });
+    }
+  }
+  term.onWriteParsed(updateBlinking);
+
+  // The screen as wide as the window (a phone held sideways shows all 80
+  // columns), and no taller than the window where there is room for that.
+  function fit() {
+    const shown = term.element.querySelector('.xterm-screen');
+    for (let pass = 0; pass < 2; ++pass) {
+      const size = term.options.fontSize;
+      const box = shown.getBoundingClientRect();
+      if (box.width === 0) return;
+      const byWidth = ((document.documentElement.clientWidth - 1) * size) / box.width;
+      const byHeight = (window.innerHeight * size) / box.height;
+      let next = window.innerHeight >= 480 ? Math.min(byWidth, byHeight) : byWidth;
+      next = Math.max(4, Math.floor(next * 4) / 4);
+      if (next === size) return;
+      term.options.fontSize = next;
+    }
+  }
+
+  async function begin() {
+    try {
+      await document.fonts.load('16px "zor mono"');
+    } catch (e) {
+      // A missing font leaves the browser's monospace font.
+    }
+    term.open(screenElement);
+    fit();
+    window.addEventListener('resize', fit);
+    // Keyboard focus on the screen, on load and on a tap (which opens a
+    // phone's on-screen keyboard).
+    screenElement.addEventListener('pointerup', () => term.focus());
+    term.focus();
+    startRun();
+  }
+
+  begin();
+})();
