@@ -290,7 +290,7 @@ async function main() {
     figure('bytes: zor.js without the wasm, gzip', 'KiB', [kb(gz(Buffer.from(glue, 'latin1')))], null, null);
   }
   figure('bytes: xterm.js + xterm.css, gzip', 'KiB', [kb(gz(parts['xterm.js']) + gz(parts['xterm.css']))], null, null);
-  figure('bytes: page.js, gzip', 'KiB', [kb(gz(parts['page.js']))], null, null);
+  figure('bytes: page.js + screen.js, gzip', 'KiB', [kb(gz(parts['page.js']) + gz(parts['screen.js']))], null, null);
   figure('bytes: font, woff2 (gzip adds nothing)', 'KiB', [kb(Math.min(parts['zor-font.woff2'].length, gz(parts['zor-font.woff2'])))], null, null);
   figure('bytes: index.html + zor.css, gzip', 'KiB', [kb(gz(parts['index.html']) + gz(parts['zor.css']))], null, null);
 

@@ -8,19 +8,7 @@
   const columns = 80;
   const rows = 25;
 
-  // The console's colours as a 16-colour terminal draws them: the program
-  // sends the terminal's colours 0-7 (SGR 30-37, 40-47) and the bright ones
-  // (SGR 90-97); these are the PC's own shades, brown included.
-  const palette = [
-    '#000000', '#aa0000', '#00aa00', '#aa5500', '#0000aa', '#aa00aa', '#00aaaa', '#aaaaaa',
-    '#555555', '#ff5555', '#55ff55', '#ffff55', '#5555ff', '#ff55ff', '#55ffff', '#ffffff',
-  ];
-  const names = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'];
-  const theme = { background: palette[0], foreground: palette[7], cursor: palette[7], cursorAccent: palette[0] };
-  names.forEach((name, i) => {
-    theme[name] = palette[i];
-    theme['bright' + name[0].toUpperCase() + name.slice(1)] = palette[i + 8];
-  });
+  const palette = window.zorScreen.palette;
 
   const screenElement = document.getElementById('screen');
   const ending = document.getElementById('ending');
@@ -28,22 +16,7 @@
   const endingMessage = document.getElementById('ending-message');
   const again = document.getElementById('again');
 
-  const term = new Terminal({
-    cols: columns,
-    rows,
-    scrollback: 0,
-    fontFamily: '"zor mono", monospace',
-    fontSize: 16,
-    lineHeight: 1,
-    letterSpacing: 0,
-    theme,
-    cursorStyle: 'underline',
-    cursorBlink: true,
-    drawBoldTextInBrightColors: false,
-    minimumContrastRatio: 1,
-    // Decorations, for the blinking cells.
-    allowProposedApi: true,
-  });
+  const term = window.zorScreen.createTerminal();
 
   const zor = { terminal: term, ended: null };
   window.zor = zor;
@@ -236,22 +209,7 @@
   }
   term.onWriteParsed(updateBlinking);
 
-  // The screen as wide as the window (a phone held sideways shows all 80
-  // columns), and no taller than the window where there is room for that.
-  function fit() {
-    const shown = term.element.querySelector('.xterm-screen');
-    for (let pass = 0; pass < 2; ++pass) {
-      const size = term.options.fontSize;
-      const box = shown.getBoundingClientRect();
-      if (box.width === 0) return;
-      const byWidth = ((document.documentElement.clientWidth - 1) * size) / box.width;
-      const byHeight = (window.innerHeight * size) / box.height;
-      let next = window.innerHeight >= 480 ? Math.min(byWidth, byHeight) : byWidth;
-      next = Math.max(4, Math.floor(next * 4) / 4);
-      if (next === size) return;
-      term.options.fontSize = next;
-    }
-  }
+  const fit = () => window.zorScreen.fit(term);
 
   async function begin() {
     try {

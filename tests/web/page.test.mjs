@@ -471,7 +471,7 @@ test('opened from the folder on disk, the page runs as well', async () => {
 
 test('the built page holds only its own files and fetches nothing from elsewhere', async () => {
   const files = fs.readdirSync(web.pageDir).sort();
-  assert.deepEqual(files, ['index.html', 'page.js', 'xterm.css', 'xterm.js', 'zor-font.woff2', 'zor.css', 'zor.js']);
+  assert.deepEqual(files, ['index.html', 'page.js', 'screen.js', 'xterm.css', 'xterm.js', 'zor-font.woff2', 'zor.css', 'zor.js']);
   const page = await browser.newPage();
   const requests = [];
   page.on('request', (r) => requests.push(r.url()));
