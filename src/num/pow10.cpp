@@ -1,14 +1,16 @@
 #include "num/pow10.hpp"
 
 namespace zor {
-namespace {
+
+// Declared extern in the header, so these definitions are the tables the
+// tests read too.
 
 // 10^0 to 10^7, exact.
-constexpr extended small_powers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+constexpr extended small_powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 // 10^(2^i) for i = 3 to 12: 10^8 and 10^16 exact, the others the extended
 // value nearest to them (sign and biased exponent, significand).
-constexpr extended big_powers[13] = {
+constexpr extended binary_powers_of_ten[13] = {
     0,
     0,
     0,
@@ -24,15 +26,11 @@ constexpr extended big_powers[13] = {
     extended::from_bits(0x7525, 0xC46052028A20979B),  // 10^4096
 };
 
-constexpr extended ten_to_4096 = big_powers[12];
+namespace {
+
+constexpr extended ten_to_4096 = binary_powers_of_ten[12];
 
 }  // namespace
-
-const extended small_powers_of_ten[8] = {small_powers[0], small_powers[1], small_powers[2], small_powers[3],
-                                         small_powers[4], small_powers[5], small_powers[6], small_powers[7]};
-const extended binary_powers_of_ten[13] = {big_powers[0],  big_powers[1],  big_powers[2], big_powers[3], big_powers[4],
-                                           big_powers[5],  big_powers[6],  big_powers[7], big_powers[8], big_powers[9],
-                                           big_powers[10], big_powers[11], big_powers[12]};
 
 extended scale_pow10(extended v, std::int16_t k16) {
   int k = k16;
@@ -46,9 +44,9 @@ extended scale_pow10(extended v, std::int16_t k16) {
   if (k == 0) return v;
 
   const unsigned n = static_cast<unsigned>(k < 0 ? -k : k);
-  extended p = small_powers[n & 7];
+  extended p = small_powers_of_ten[n & 7];
   for (int i = 3; i <= 12; ++i) {
-    if ((n >> i) & 1) p = p * big_powers[i];
+    if ((n >> i) & 1) p = p * binary_powers_of_ten[i];
   }
   // Only a k of 8192 or more in size is left with higher bits; its power is
   // far beyond the extended range.
