@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const extended a = raw_value(data), b = raw_value(data + 10);
   check_operations(a, b);
   check_operations(b, a);
-  const bool canonical = !a.is_unsupported() && !(a.exponent_field() == 0 && (a.significand() >> 63) != 0);
+  const bool canonical = !a.is_unsupported() && !a.is_pseudo_denormal();
   if (canonical) check_display_and_storage(a, data[20], data[21] % 24);
 
   const std::string_view words(reinterpret_cast<const char*>(data + 22), size - 22);

@@ -244,7 +244,7 @@ extended add(extended a, extended b, fp_flags& raised) {
     if (a.is_zero() && b.is_zero()) return signed_zero(a.negative() && b.negative());
     const extended& x = a.is_zero() ? b : a;
     // A pseudo-denormal comes out as the normal value it stands for.
-    if (x.exponent_field() == 0 && (x.significand() & extended::integer_bit) != 0) {
+    if (x.is_pseudo_denormal()) {
       return extended::from_bits(x.sign_and_exponent() | 1, x.significand());
     }
     return x;

@@ -87,6 +87,9 @@ class extended {
   // pseudo-infinity or pseudo-NaN): a non-zero exponent without the integer
   // bit. No operation makes one.
   constexpr bool is_unsupported() const { return exponent_field() != 0 && (significand_ & integer_bit) == 0; }
+  // A zero exponent with the integer bit set: the x87 unit takes it as the
+  // normal value of exponent field 1. No operation makes one.
+  constexpr bool is_pseudo_denormal() const { return exponent_field() == 0 && (significand_ & integer_bit) != 0; }
 
   // b with 2^b <= |x| < 2^(b+1), for a finite non-zero value.
   constexpr int power_of_two() const {
@@ -122,9 +125,7 @@ class extended {
     }
     // Same sign: the encoding orders the magnitudes, a pseudo-denormal
     // counted with the exponent it stands for.
-    const auto field = [](const extended& x) {
-      return x.exponent_field() == 0 && (x.significand_ & integer_bit) != 0 ? 1 : x.exponent_field();
-    };
+    const auto field = [](const extended& x) { return x.is_pseudo_denormal() ? 1 : x.exponent_field(); };
     const std::strong_ordering order = field(a) != field(b) ? field(a) <=> field(b) : a.significand_ <=> b.significand_;
     if (order == 0) return std::partial_ordering::equivalent;
     return (order < 0) != a.negative() ? std::partial_ordering::less : std::partial_ordering::greater;

@@ -90,7 +90,7 @@ inline extended any(engine& g) {
 inline extended canonical(engine& g) {
   for (;;) {
     const extended x = any(g);
-    if (!x.is_unsupported() && !(x.exponent_field() == 0 && (x.significand() & extended::integer_bit) != 0)) return x;
+    if (!x.is_unsupported() && !x.is_pseudo_denormal()) return x;
   }
 }
 
