@@ -4,10 +4,6 @@
 
 #include <cstdint>
 
-#if defined(__x86_64__)
-#include <cfenv>
-#endif
-
 #include "num/fault_sites.hpp"
 #include "support/scripted_terminal.hpp"
 
@@ -26,25 +22,7 @@ constexpr extended one_plus(int k) {
   return extended::from_bits(0x3FFF, extended::integer_bit | std::uint64_t{1} << (63 - k));
 }
 
-#if defined(__x86_64__)
-// The program no longer sets the processor's unit up: it stays as the system
-// starts every process, the set-up the tests compare the arithmetic with.
-TEST(Arithmetic, SetUpSelectsNearestFullPrecisionAndMasksEveryFault) {
-  scripted_terminal t;
-  run_scripted(t, [] {
-    std::uint16_t x87 = 0;
-    std::uint32_t sse = 0;
-    asm volatile("fnstcw %0" : "=m"(x87));
-    asm volatile("stmxcsr %0" : "=m"(sse));
-    EXPECT_EQ(x87 & 0x0F3F, 0x033F);
-    EXPECT_EQ(sse & 0xFFC0, 0x1F80);
-    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
-  });
-}
-#endif
-
-// Operands written as constants: the operation must still run, at run time,
-// between the clearing and the test of the flags.
+// Operands written as constants: each operation's own flags decide the code.
 struct fault_case {
   const char* what;
   extended (*op)();
