@@ -10,6 +10,7 @@
 #include "calc/quantities.hpp"
 #include "calc/shared_texts.hpp"
 #include "console/console.hpp"
+#include "support/calculation_run.hpp"
 #include "support/golden.hpp"
 #include "support/pictures.hpp"
 #include "support/scripted_terminal.hpp"
@@ -25,9 +26,6 @@ std::string S(std::string_view cp866_bytes) { return std::string(cp866_bytes); }
 const std::string prefix = S(prompt_prefix);
 const std::string r1_prompt = prefix + S("R1(в Омах)= "_cp866);
 const std::string r1_prompt_om = prefix + S("R1(в Омах-Om)= "_cp866);
-
-std::string frequency_line(std::string_view shown) { return S(freq_label) + S(shown) + "Hz"; }
-std::string period_line(std::string_view shown) { return S(period_label) + S(shown) + S("секунд"_cp866); }
 
 struct calc_run {
   outcome result;
@@ -84,8 +82,8 @@ TEST(Calculators, WorkedValues) {
     const calc_run run = run_calc(c.calc, c.keys);
     ASSERT_FALSE(run.result.ended.has_value()) << run.result.ended->message;
     ASSERT_FALSE(run.result.waiting);
-    EXPECT_EQ(row_bytes(run.shown, c.frequency_row), frequency_line(c.frequency));
-    EXPECT_EQ(row_bytes(run.shown, c.frequency_row + 1), period_line(c.period));
+    EXPECT_EQ(row_bytes(run.shown, c.frequency_row), frequency_line_of(c.frequency));
+    EXPECT_EQ(row_bytes(run.shown, c.frequency_row + 1), period_line_of(c.period));
   }
 }
 
@@ -232,7 +230,7 @@ TEST(Calculators, LongerEntriesPushLaterRowsDown) {
     SCOPED_TRACE(c.name);
     const calc_run run = run_calc(c.calc, c.keys);
     ASSERT_FALSE(run.result.ended.has_value()) << run.result.ended->message;
-    EXPECT_EQ(row_bytes(run.shown, 1), c.row_1.substr(0, c.row_1.find_last_not_of(' ') + 1));
+    EXPECT_EQ(row_bytes(run.shown, 1), without_trailing_blanks(c.row_1));
     EXPECT_EQ(row_bytes(run.shown, c.frequency_row).substr(0, freq_label.view().size()), S(freq_label));
     EXPECT_EQ(row_bytes(run.shown, c.frequency_row + 1).substr(0, period_label.view().size()), S(period_label));
     EXPECT_NE(row_bytes(run.shown, c.frequency_row + 5).find(S("покинуть программу"_cp866)), std::string::npos);

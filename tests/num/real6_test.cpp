@@ -48,7 +48,7 @@ constexpr extended exact(std::uint64_t m, int p, bool negative = false) {
 }
 
 // The cases whose values are exact in binary, on every processor.
-TEST(Real6, ExactValuesPackToTheDocumentedBytesAndBack) {
+TEST(Real6, ExactValuesPackToTheirSixBytesAndBack) {
   const struct {
     extended value;
     const char* bytes;

@@ -11,7 +11,6 @@ namespace zor::testing {
 namespace {
 
 int hex_digit(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
-char hex_char(int v) { return "0123456789ABCDEF"[v & 0xF]; }
 
 }  // namespace
 
@@ -47,26 +46,6 @@ golden load_golden(const std::string& path) {
   in >> word >> g.picture.cursor_column >> g.picture.cursor_row >> word >> std::hex >> attribute;
   g.attribute = static_cast<std::uint8_t>(attribute);
   return g;
-}
-
-std::string golden_text(std::string_view title, const golden& g) {
-  std::string out = "# " + std::string(title) + "\n";
-  for (const auto& row : g.picture.cells) {
-    out += '|';
-    for (const cell& c : row) out += utf8_glyphs[c.ch].view();
-    out += "|\n";
-  }
-  const char* headings[] = {"foreground:\n", "background (8 and up: blinking):\n"};
-  for (int layer = 0; layer < 2; ++layer) {
-    out += headings[layer];
-    for (const auto& row : g.picture.cells) {
-      for (const cell& c : row) out += hex_char(layer == 0 ? c.attr : c.attr >> 4);
-      out += '\n';
-    }
-  }
-  out += "cursor " + std::to_string(g.picture.cursor_column) + " " + std::to_string(g.picture.cursor_row) + "\n";
-  out += std::string("attribute ") + hex_char(g.attribute >> 4) + hex_char(g.attribute) + "\n";
-  return out;
 }
 
 }  // namespace zor::testing

@@ -21,7 +21,4 @@ struct golden {
 // A file that cannot be read fails the test that asked for it.
 golden load_golden(const std::string& path);
 
-// The text of a golden file for `g`, under the title `title`.
-std::string golden_text(std::string_view title, const golden& g);
-
 }  // namespace zor::testing
