@@ -1,6 +1,7 @@
-# WebAssembly with Debian's emscripten, its programs run under Node.js; for
-# the command-line tests and for the browser build alike:
+# WebAssembly with Debian's emscripten, its test programs run under Node.js:
 #   cmake -B build/wasm --toolchain cmake/toolchains/wasm.cmake
+# (The page itself is built by scripts/web with emscripten's defaults, without
+# C++ exceptions, which only the tests need and which would enlarge it.)
 
 # Node.js 18 and later load a module's .wasm through fetch(), which cannot
 # read files; without fetch the loader reads it from the disk. (Linking with
