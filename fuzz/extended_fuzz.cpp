@@ -5,7 +5,8 @@
 // 21 a count of decimals and a generator, the rest two typed words (R1 and
 // C1, split at the first blank). Checked, bit for bit and flag for flag:
 // - every operation of the type (mul, div, add, sub, rounding to an
-//   integer, comparison) against the x87 instruction on the same operands;
+//   integer, comparison) against the x87 instruction on the same operands,
+//   and on the first value with a partner far below it;
 // - display and storage of the first value (when it is one the program can
 //   make), conversion of each word, and the whole calculation from the two
 //   words, against the program's former long double paths on the x87 unit.
@@ -70,6 +71,17 @@ void check_operations(extended a, extended b) {
   if ((a < b) != (x < y) || (a == b) != (x == y) || (a > b) != (x > y)) fail("comparison", hex(a) + " " + hex(b));
 }
 
+// A partner for `a` 62 to 130 binades below it, keeping only low bits of
+// b's significand: sums where a bit below the 64-bit window decides the
+// rounding, which arbitrary bytes seldom make.
+extended far_below(extended a, extended b) {
+  const std::uint16_t sign = b.sign_and_exponent() & 0x8000;
+  const int field = a.exponent_field() - 62 - b.exponent_field() % 69;
+  const std::uint64_t low = b.significand() >> (b.sign_and_exponent() >> 9 & 63);
+  if (field < 1) return extended::from_bits(sign, low | 1);
+  return extended::from_bits(static_cast<std::uint16_t>(sign | field), extended::integer_bit | low);
+}
+
 void check_display_and_storage(extended v, int width, int decimals) {
   const std::string want = x87ref::format_fixed(x87::to_x87(v), width, decimals);
   if (std::string(format_fixed(v, width, decimals)) != want) fail("display", hex(v) + " " + want);
@@ -119,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const extended a = raw_value(data), b = raw_value(data + 10);
   check_operations(a, b);
   check_operations(b, a);
+  check_operations(a, far_below(a, b));
   const bool canonical = !a.is_unsupported() && !a.is_pseudo_denormal();
   if (canonical) check_display_and_storage(a, data[20], data[21] % 24);
 
