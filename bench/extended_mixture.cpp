@@ -63,7 +63,7 @@ pair draw(engine& g, op o) {
       switch (o) {
         case op::mul:  // 1.5 times an odd significand below 4/3 x 2^63
           return {make(g, field, 0xC000000000000000u),
-                  make(g, bias + between(g, -70, 70), (top | g()) & 0xAAAAAAAAAAAAAAAAu | 1)};
+                  make(g, bias + between(g, -70, 70), ((top | g()) & 0xAAAAAAAAAAAAAAAAu) | 1)};
         case op::add:
         case op::sub:  // b is half a unit in a's last place
           return {make(g, field, top | g() | 2), extended::from_bits(static_cast<std::uint16_t>(field - 64), top)};
