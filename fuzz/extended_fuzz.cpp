@@ -24,8 +24,9 @@
 #include "num/number_display.hpp"
 #include "num/real6.hpp"
 #include "reference/x87_paths.hpp"
-#include "support/calculation_run.hpp"
+#include "support/calculation_line.hpp"
 #include "support/extended_hex.hpp"
+#include "support/reference_calculation_line.hpp"
 #include "support/scripted_terminal.hpp"
 #include "support/x87.hpp"
 
@@ -106,22 +107,9 @@ void check_conversion(std::string_view token) {
 }
 
 void check_calculation(generator g, std::string_view r1, std::string_view c1) {
-  const zor::testing::calculation_outcome ours = zor::testing::run_calculation(g, r1, c1);
-  const x87ref::calculation want = x87ref::calculate(g, r1, c1);
-  const std::string what = std::to_string(static_cast<int>(g)) + " R1 " + std::string(r1) + " C1 " + std::string(c1);
-  if (ours.code != want.code) fail("calculation's end", what);
-  const Real6 stored[5] = {want.r1_ohms, want.c1_microfarads, want.c1_farads, want.frequency_hz, want.period_s};
-  for (int q = 0; q < 5; ++q) {
-    if (!(ours.stored[q] == stored[q])) fail("calculation's stored quantity", what);
-  }
-  if (want.code != 0) {
-    char site[16];
-    std::snprintf(site, sizeof site, "%04X:%04X", want.site.segment, want.site.offset);
-    if (ours.site != site) fail("calculation's fault site", what);
-  } else if (ours.frequency_line != zor::testing::frequency_line_of(want.frequency_text) ||
-             ours.period_line != zor::testing::period_line_of(want.period_text)) {
-    fail("calculation's result lines", what);
-  }
+  const std::string ours = zor::testing::program_calculation_line(g, r1, c1);
+  const std::string want = zor::testing::reference_calculation_line(g, r1, c1);
+  if (ours != want) fail("calculation", ours + "\n  x87: " + want);
 }
 
 }  // namespace
