@@ -111,20 +111,20 @@ long double to_x87(extended x) {
 
 using clock = std::chrono::steady_clock;
 
+// The operands in two arrays, as the x87's are: the same bytes read.
 template <op O>
-double ours(const std::vector<pair>& pairs, std::vector<extended>& out) {
+double ours(const std::vector<extended>& as, const std::vector<extended>& bs, std::vector<extended>& out) {
   const auto start = clock::now();
   fp_flags flags = 0;
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    const pair& p = pairs[i];
-    if constexpr (O == op::mul) out[i] = mul(p.a, p.b, flags);
-    if constexpr (O == op::div) out[i] = div(p.a, p.b, flags);
-    if constexpr (O == op::add) out[i] = add(p.a, p.b, flags);
-    if constexpr (O == op::sub) out[i] = sub(p.a, p.b, flags);
-    if constexpr (O == op::round) out[i] = round_to_integer(p.a, flags);
+  for (std::size_t i = 0; i < as.size(); ++i) {
+    if constexpr (O == op::mul) out[i] = mul(as[i], bs[i], flags);
+    if constexpr (O == op::div) out[i] = div(as[i], bs[i], flags);
+    if constexpr (O == op::add) out[i] = add(as[i], bs[i], flags);
+    if constexpr (O == op::sub) out[i] = sub(as[i], bs[i], flags);
+    if constexpr (O == op::round) out[i] = round_to_integer(as[i], flags);
   }
   asm volatile("" : : "r"(flags), "r"(out.data()) : "memory");
-  return std::chrono::duration<double, std::nano>(clock::now() - start).count() / static_cast<double>(pairs.size());
+  return std::chrono::duration<double, std::nano>(clock::now() - start).count() / static_cast<double>(as.size());
 }
 
 #if defined(__x86_64__)
@@ -151,21 +151,24 @@ double x87(const std::vector<long double>& xs, const std::vector<long double>& y
 template <op O>
 figure measure(const char* name, double aim, int passes, std::size_t count) {
   engine g(0x5eed + static_cast<int>(O));
-  std::vector<pair> pairs(count);
-  for (pair& p : pairs) p = draw(g, O);
-  std::vector<extended> out(count);
+  std::vector<extended> as(count), bs(count), out(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const pair p = draw(g, O);
+    as[i] = p.a;
+    bs[i] = p.b;
+  }
   figure f{std::string("extended ") + name + ", mixture", "ns/op"};
 #if defined(__x86_64__)
   std::vector<long double> xs(count), ys(count), x87_out(count);
   for (std::size_t i = 0; i < count; ++i) {
-    xs[i] = to_x87(pairs[i].a);
-    ys[i] = to_x87(pairs[i].b);
+    xs[i] = to_x87(as[i]);
+    ys[i] = to_x87(bs[i]);
   }
   x87<O>(xs, ys, x87_out);  // warm-up
 #endif
-  ours<O>(pairs, out);
+  ours<O>(as, bs, out);
   for (int i = 0; i < passes; ++i) {
-    f.samples.push_back(ours<O>(pairs, out));
+    f.samples.push_back(ours<O>(as, bs, out));
 #if defined(__x86_64__)
     f.floor.push_back(x87<O>(xs, ys, x87_out));
 #endif
