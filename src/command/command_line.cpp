@@ -12,6 +12,7 @@
 #include "calc/generators.hpp"
 #include "command/batch.hpp"
 #include "command/messages.hpp"
+#include "end/standard_descriptors.hpp"
 
 namespace zor {
 namespace {
@@ -35,10 +36,11 @@ int usage_error(const message& what, std::initializer_list<std::string_view> arg
 }
 
 // Output on the standard output; a failed write says so on the standard
-// error and gives exit code 1.
+// error and gives exit code 1. A standard output that was closed at the
+// start fails as a write to it would.
 int print(std::string_view text) {
-  if (write_all(STDOUT_FILENO, text)) return 0;
-  const int error = errno;
+  if (!standard_output_was_closed() && write_all(STDOUT_FILENO, text)) return 0;
+  const int error = standard_output_was_closed() ? EBADF : errno;
   write_all(STDERR_FILENO, localized(messages::cannot_write, std::strerror(error)));
   return write_failure_exit;
 }

@@ -180,6 +180,21 @@ TEST(Batch, NeedsNoTerminalAndSaysSoWhenItCannotWrite) {
   EXPECT_EQ(full.err, "zor: cannot write the output: No space left on device\n");
 }
 
+// A closed standard output is no place to write to: the output fails as on a
+// full device, though the descriptor is filled at the start. A run-time
+// error keeps its own code; its message goes nowhere.
+TEST(Output, ClosedStandardOutputFailsLikeAFullOne) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--calc", "nand", "1000", "1"},
+                                               std::vector<std::string>{"--help"}, std::vector<std::string>{"-V"}}) {
+    const program_run run = run_program(args, {{"LANG", "C.UTF-8"}}, {.stdout_closed = true});
+    EXPECT_EQ(run.exit_code, 1) << args[0];
+    EXPECT_EQ(run.err, "zor: cannot write the output: Bad file descriptor\n") << args[0];
+  }
+  const program_run failed = run_program({"--calc", "nand", "0", "1"}, {{"LANG", "C.UTF-8"}}, {.stdout_closed = true});
+  EXPECT_EQ(failed.exit_code, 200);
+  EXPECT_EQ(failed.err, "");
+}
+
 TEST(Batch, LeavesAnAvailableTerminalAlone) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--calc", "nand", "1000", "1"}, std::vector<std::string>{"--calc", "nand", "x", "1"},
