@@ -103,11 +103,15 @@ std::optional<int> run_command_line(int argc, char** argv) {
   if (operands.empty()) return usage_error(messages::needs_r1_and_c1);
   if (operands.size() == 1) return usage_error(messages::needs_c1);
   if (operands.size() > 2) return usage_error(messages::unexpected_argument, {operands[2]});
-  const std::string r1 = entry_word(operands[0]);
-  if (r1.empty()) return usage_error(messages::r1_blank);
-  const std::string c1 = entry_word(operands[1]);
-  if (c1.empty()) return usage_error(messages::c1_blank);
-  return print(run_batch(chosen->kind, r1, c1));
+  switch (find_blank_argument(operands[0], operands[1])) {
+    case blank_argument::r1:
+      return usage_error(messages::r1_blank);
+    case blank_argument::c1:
+      return usage_error(messages::c1_blank);
+    case blank_argument::none:
+      break;
+  }
+  return print(run_batch(chosen->kind, operands[0], operands[1]));
 }
 
 }  // namespace zor
