@@ -45,6 +45,12 @@ int print(std::string_view text) {
   return write_failure_exit;
 }
 
+// A minus sign followed by a digit, a point or "$": a number's beginning
+// rather than an option's, as no option is a digit, a point or "$".
+bool negative_number(std::string_view arg) {
+  return arg.size() >= 2 && arg[0] == '-' && ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.' || arg[1] == '$');
+}
+
 // The option as the user wrote it, without an attached "=value".
 std::string_view option_text(const char* arg) {
   const std::string_view text = arg;
@@ -64,9 +70,25 @@ std::optional<int> run_command_line(int argc, char** argv) {
   opterr = 0;  // the messages are the program's own, in the user's language
   optind = 1;
   const char* kind = nullptr;
-  for (;;) {
-    const int c = getopt_long(argc, argv, ":c:hV", long_options, nullptr);
-    if (c == -1) break;
+  std::vector<std::string_view> operands;
+  bool options_ended = false;  // by "--"
+  while (optind < argc) {
+    // Operands come anywhere among the options; after --calc KIND a negative
+    // number is one too.
+    if (options_ended || (kind != nullptr && negative_number(argv[optind]))) {
+      operands.push_back(argv[optind++]);
+      continue;
+    }
+    const int before = optind;
+    const int c = getopt_long(argc, argv, "+:c:hV", long_options, nullptr);
+    if (c == -1) {
+      if (optind > before) {
+        options_ended = true;
+      } else {
+        operands.push_back(argv[optind++]);
+      }
+      continue;
+    }
     switch (c) {
       case 'h':
         return print(help_text());
@@ -80,20 +102,19 @@ std::optional<int> run_command_line(int argc, char** argv) {
         return usage_error(messages::needs_kind, {option_text(argv[optind - 1])});
       default: {
         // An unknown long option, a value given to --help or --version, or
-        // an unknown short option (a negative number, most likely, when it
-        // is a digit or a point).
+        // an unknown short option (a negative number before --calc, most
+        // likely, when it is a digit or a point).
         if (optopt == 0) return usage_error(messages::unknown_option, {option_text(argv[optind - 1])});
         if (optopt == 'h' || optopt == 'V') {
           return usage_error(messages::takes_no_value, {option_text(argv[optind - 1])});
         }
         const char short_option[] = {'-', static_cast<char>(optopt), '\0'};
-        const bool numeric = (optopt >= '0' && optopt <= '9') || optopt == '.';
+        const bool numeric = (optopt >= '0' && optopt <= '9') || optopt == '.' || optopt == '$';
         return usage_error(numeric ? messages::unknown_option_negative : messages::unknown_option, {short_option});
       }
     }
   }
 
-  const std::vector<std::string_view> operands(argv + optind, argv + argc);
   if (kind == nullptr) {
     if (operands.empty()) return std::nullopt;
     return usage_error(messages::unexpected_argument, {operands.front()});

@@ -32,7 +32,7 @@ constexpr std::string_view help_english =
 constexpr std::string_view help_english_end =
     "\n"
     "Numbers: digits with an optional sign, point and exponent (1000, .5, 4.7e-3).\n"
-    "A negative R1 or C1 goes after \"--\": zor --calc nand -- -1000 1\n"
+    "A negative R1 or C1 is written as it is: zor --calc nand -1000 1\n"
     "\n"
     "Exit status: 0 done; 1 no terminal, or the output could not be written;\n"
     "2 usage error; 106 an entry that is not a number; 200 division by zero;\n"
@@ -58,7 +58,7 @@ constexpr auto help_russian =
 constexpr auto help_russian_end =
     "\n"
     "Числа: цифры с необязательными знаком, точкой и порядком (1000, .5, 4.7e-3).\n"
-    "Отрицательное R1 или C1 пишется после \"--\": zor --calc nand -- -1000 1\n"
+    "Отрицательное R1 или C1 пишется как есть: zor --calc nand -1000 1\n"
     "\n"
     "Код возврата: 0 готово; 1 нет терминала или вывод не записан; 2 ошибка\n"
     "в аргументах; 106 введено не число; 200 деление на ноль; 205 слишком\n"
@@ -68,7 +68,7 @@ constexpr auto help_russian_end =
 constexpr auto see_help_russian = "; справка: zor --help\n"_cp866;
 
 constexpr auto unknown_option_ru = "неизвестный ключ '{}'"_cp866;
-constexpr auto unknown_option_negative_ru = "неизвестный ключ '{}' (отрицательное число пишется после '--')"_cp866;
+constexpr auto unknown_option_negative_ru = "неизвестный ключ '{}' (R1 и C1 пишутся после --calc ВИД)"_cp866;
 constexpr auto needs_kind_ru = "ключу '{}' нужен ВИД"_cp866;
 constexpr auto takes_no_value_ru = "ключ '{}' пишется без значения"_cp866;
 constexpr auto unknown_kind_ru = "неизвестный ВИД '{}' ({})"_cp866;
@@ -161,7 +161,7 @@ std::string usage_error_line(const message& what, std::string_view argument) {
 namespace messages {
 
 const message unknown_option{"unknown option '{}'", unknown_option_ru};
-const message unknown_option_negative{"unknown option '{}' (a negative number goes after '--')",
+const message unknown_option_negative{"unknown option '{}' (R1 and C1 go after --calc KIND)",
                                       unknown_option_negative_ru};
 const message needs_kind{"option '{}' needs KIND", needs_kind_ru};
 const message takes_no_value{"option '{}' takes no value", takes_no_value_ru};

@@ -37,7 +37,8 @@ TEST(UsageErrors, OneLineOnStandardErrorAndExitCode2) {
       {{"1000"}, "zor: unexpected argument '1000'; see 'zor --help'\n"},
       {{"--", "nand"}, "zor: unexpected argument 'nand'; see 'zor --help'\n"},
       {{"--calc", "nand", "-c", "nor", "1", "1"}, "zor: --calc given more than once; see 'zor --help'\n"},
-      {{"--calc", "nand", "-1000", "1"}, "zor: unknown option '-1' (a negative number goes after '--'); see 'zor --help'\n"},
+      {{"-1000", "--calc", "nand", "1"}, "zor: unknown option '-1' (R1 and C1 go after --calc KIND); see 'zor --help'\n"},
+      {{"--calc", "nand", "-x1000", "1"}, "zor: unknown option '-x'; see 'zor --help'\n"},
       {{"--calc", "nand", "", "1"}, "zor: R1 is blank; see 'zor --help'\n"},
       {{"--calc", "nand", "1000", " \t "}, "zor: C1 is blank; see 'zor --help'\n"},
   };
@@ -49,6 +50,30 @@ TEST(UsageErrors, OneLineOnStandardErrorAndExitCode2) {
     EXPECT_EQ(run.exit_code, 2) << shown;
     EXPECT_EQ(run.err, c.line) << shown;
     EXPECT_EQ(run.out, "") << shown;
+  }
+}
+
+// After --calc KIND a minus sign before a digit, a point or "$" begins a
+// number; "--" still ends the options, and operands may come before them.
+TEST(Operands, NegativeNumbersAfterTheKind) {
+  struct operand_case {
+    std::vector<std::string> args;
+    const char* frequency;
+  };
+  // clang-format off
+  const operand_case cases[] = {
+      {{"--calc", "nand", "-1000", "1"}, "-520.00"},
+      {{"--calc", "nand", "1000", "-1"}, "-520.00"},
+      {{"-c", "nand", "-.5e3", "-1"}, "1040.00"},
+      {{"--calc=nand", "-1e$3", "1"}, "-520.00"},
+      {{"--calc", "nand", "--", "-1000", "1"}, "-520.00"},
+      {{"1000", "--calc", "nand", "-1"}, "-520.00"},
+  };
+  // clang-format on
+  for (const operand_case& c : cases) {
+    const program_run run = run_program(c.args);
+    EXPECT_EQ(run.exit_code, 0) << c.args[2];
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), std::string(" Частота равна =") + c.frequency + "Hz") << c.args[2];
   }
 }
 
