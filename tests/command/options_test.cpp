@@ -84,6 +84,25 @@ TEST(UsageErrors, ABadArgumentComesBackAsItCame) {
   EXPECT_EQ(run.err, "zor: неизвестный ВИД 'мост' (nand, nor, not, ne555, multivibrator); справка: zor --help\n");
 }
 
+// Nothing of an argument acts on the terminal that shows the message:
+// control characters, the C1 controls and bytes that are no UTF-8 come back
+// escaped, and so does the backslash, so that the escapes read one way.
+TEST(UsageErrors, ControlCharactersAndBrokenBytesComeBackEscaped) {
+  // clang-format off
+  const usage_case cases[] = {
+      {{"--calc", "\x1b[31mRED", "1", "1"}, "zor: unknown KIND '\\e[31mRED' (nand, nor, not, ne555, multivibrator); see 'zor --help'\n"},
+      {{"--\x01\x7f"}, "zor: unknown option '--\\x01\\x7f'; see 'zor --help'\n"},
+      {{"--calc", "nand", "1", "1", "a\tb\r\n\\"}, "zor: unexpected argument 'a\\tb\\r\\n\\\\'; see 'zor --help'\n"},
+      {{"--calc", "\xff\xc0\xb1\xed\xa0\x80" "é\xc2\x9b\xe2\x82"}, "zor: unknown KIND '\\xff\\xc0\\xb1\\xed\\xa0\\x80é\\xc2\\x9b\\xe2\\x82' (nand, nor, not, ne555, multivibrator); see 'zor --help'\n"},
+  };
+  // clang-format on
+  for (const usage_case& c : cases) {
+    const program_run run = run_program(c.args);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, c.line);
+  }
+}
+
 TEST(Help, ListsTheOptionsAndEveryKind) {
   for (const char* option : {"--help", "-h", "--he"}) {
     const program_run run = run_program({option});
@@ -161,6 +180,10 @@ TEST_F(Locales, CodePage866LocaleGetsItsOwnBytes) {
 
   const program_run usage = run_program({"-q"}, in("ru_RU.IBM866"));
   EXPECT_EQ(usage.err, std::string("zor: неизвестный ключ '-q'; справка: zor --help\n"_cp866));
+  // Every byte from 128 up is a character here; the control bytes are not.
+  const program_run escaped = run_program({"--calc", "\xe0\x9b\x1b", "1", "1"}, in("ru_RU.IBM866"));
+  EXPECT_EQ(escaped.err, std::string("zor: неизвестный ВИД '"_cp866) + "\xe0\x9b\\e" +
+                             std::string("' (nand, nor, not, ne555, multivibrator); справка: zor --help\n"_cp866));
 }
 
 TEST(Language, FromTheLocaleVariablesInTheirOrder) {
