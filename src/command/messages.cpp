@@ -82,6 +82,7 @@ constexpr auto calc_twice_ru = "--calc указан больше одного р
 constexpr auto r1_blank_ru = "значение R1 пустое"_cp866;
 constexpr auto c1_blank_ru = "значение C1 пустое"_cp866;
 constexpr auto cannot_write_ru = "zor: вывод не записан: {}\n"_cp866;
+constexpr auto no_terminal_ru = "zor: нет терминала: {}\n"_cp866;
 
 // clang-format on
 
@@ -243,6 +244,7 @@ const message calc_twice{"--calc given more than once", calc_twice_ru};
 const message r1_blank{"R1 is blank", r1_blank_ru};
 const message c1_blank{"C1 is blank", c1_blank_ru};
 const message cannot_write{"zor: cannot write the output: {}\n", cannot_write_ru};
+const message no_terminal{"zor: no terminal: {}\n", no_terminal_ru};
 
 }  // namespace messages
 

@@ -59,6 +59,7 @@ extern const message calc_twice;
 extern const message r1_blank;
 extern const message c1_blank;
 extern const message cannot_write;
+extern const message no_terminal;  // the interactive run's, with the reason
 
 }  // namespace messages
 

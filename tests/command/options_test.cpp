@@ -261,9 +261,15 @@ TEST(Interactive, WithoutArgumentsOrAfterALoneDoubleDashStillWantsATerminal) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"--"}}) {
     const program_run run = run_program(args);
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_TRUE(run.err.starts_with("zor: нет терминала: ")) << run.err;
+    // In the language of every other message: English here, the system's
+    // reason too.
+    EXPECT_TRUE(run.err.starts_with("zor: no terminal: /dev/tty: ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\n")) << run.err;
     EXPECT_EQ(run.out, "");
   }
+  const program_run russian = run_program({}, {{"LANG", "ru_RU.UTF-8"}});
+  EXPECT_EQ(russian.exit_code, 1);
+  EXPECT_TRUE(russian.err.starts_with("zor: нет терминала: /dev/tty: ")) << russian.err;
 }
 
 }  // namespace
