@@ -205,6 +205,16 @@ TEST(Language, FromTheLocaleVariablesInTheirOrder) {
       {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "ru:en"}}, true},
       {{{"LANG", "ru_RU.UTF-8"}, {"LANGUAGE", "en_GB:ru"}}, false},
       {{{"LANG", "C"}, {"LANGUAGE", "ru"}}, false},  // LANGUAGE counts only outside C
+      {{{"LANGUAGE", "ru"}}, false},                  // and no locale is C
+      {{{"LC_ALL", "POSIX"}, {"LANG", "ru_RU.UTF-8"}, {"LANGUAGE", "ru"}}, false},
+      // Its first language that the program has counts; one it lacks is
+      // passed over, and a list of none leaves the messages in English.
+      {{{"LANG", "ru_RU.UTF-8"}, {"LANGUAGE", "de:ru"}}, true},
+      {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "de_AT:fr::ru_UA.UTF-8@x:en"}}, true},
+      {{{"LANG", "ru_RU.UTF-8"}, {"LANGUAGE", "de"}}, false},
+      {{{"LANG", "ru_RU.UTF-8"}, {"LANGUAGE", "C:ru"}}, false},
+      {{{"LANG", "ru_RU.UTF-8"}, {"LANGUAGE", ""}}, true},   // empty is unset
+      {{{"LANG", "ru_RU.UTF-8"}, {"LANGUAGE", "rus:en"}}, false},
   };
   // clang-format on
   for (const language_case& c : cases) {
