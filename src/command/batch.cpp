@@ -6,6 +6,7 @@
 #include "console/console.hpp"
 #include "console/key_decoder.hpp"
 #include "console/terminal.hpp"
+#include "end/end_of_run.hpp"
 #include "entry/number_entry.hpp"
 #include "num/fault_sites.hpp"
 #include "num/real6.hpp"
@@ -68,6 +69,7 @@ blank_argument find_blank_argument(std::string_view r1, std::string_view c1) {
 
 std::string run_batch(generator g, std::string_view r1, std::string_view c1) {
   argument_keys& keys = start_typing();
+  end_messages_with_line_feed();
   type_and_store(keys, r1, r1_ohms, sites::store_r1_ohms);
   type_and_store(keys, c1, c1_microfarads, sites::store_c1_microfarads);
   calculate(g);

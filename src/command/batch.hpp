@@ -25,7 +25,8 @@ blank_argument find_blank_argument(std::string_view r1, std::string_view c1);
 // its frequency and period lines in the locale's encoding, each ended by a
 // line break. Both must hold a word. An entry that is not a number (106), a
 // division by zero (200) or a value too large (205) ends the run as in the
-// interactive calculators, with the same message on the standard output.
+// interactive calculators, with the same message on the standard output,
+// ended by a line feed as the result lines are.
 std::string run_batch(generator g, std::string_view r1, std::string_view c1);
 
 }  // namespace zor

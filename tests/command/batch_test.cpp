@@ -107,9 +107,9 @@ TEST_P(BatchAgainstScreen, SameRowsSameExitCode) {
   const program_run batch = run_program({"--calc", c.kind, "--", c.r1, c.c1});
   EXPECT_EQ(batch.exit_code, c.exit_code);
   EXPECT_EQ(batch.err, "");
-  // Result lines end as lines of a file do; the run-time error message ends
-  // as it always does, with 13 and 10.
-  EXPECT_EQ(lines_of(batch.out, c.exit_code == 0 ? "\n" : "\r\n"), screen);
+  // Result lines and the run-time error message end as lines of a file do.
+  EXPECT_EQ(lines_of(batch.out, "\n"), screen);
+  EXPECT_EQ(batch.out.find('\r'), std::string::npos);
   for (const std::string& row : screen) EXPECT_FALSE(row.empty());
 }
 

@@ -176,7 +176,7 @@ TEST_F(Locales, CodePage866LocaleGetsItsOwnBytes) {
 
   const program_run failed = run_program({"--calc", "nand", "1,5", "1"}, in("ru_RU.IBM866"));
   EXPECT_EQ(failed.exit_code, 106);
-  EXPECT_EQ(failed.out, std::string("Ошибка выполнения 106 по адресу 0001:0040.\r\n"_cp866));
+  EXPECT_EQ(failed.out, std::string("Ошибка выполнения 106 по адресу 0001:0040.\n"_cp866));
 
   const program_run usage = run_program({"-q"}, in("ru_RU.IBM866"));
   EXPECT_EQ(usage.err, std::string("zor: неизвестный ключ '-q'; справка: zor --help\n"_cp866));
