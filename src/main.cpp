@@ -5,9 +5,9 @@
 #include "command/command_line.hpp"
 #include "command/messages.hpp"
 #include "console/console.hpp"
-#include "console/tty_terminal.hpp"
 #include "end/standard_descriptors.hpp"
 #include "flow/flow.hpp"
+#include "terminal/user_terminal.hpp"
 
 int main(int argc, char** argv) {
   zor::fill_closed_standard_descriptors();

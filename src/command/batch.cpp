@@ -4,7 +4,7 @@
 
 #include "calc/quantities.hpp"
 #include "console/console.hpp"
-#include "console/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 #include "console/terminal.hpp"
 #include "end/end_of_run.hpp"
 #include "entry/number_entry.hpp"
