@@ -190,5 +190,19 @@ TEST(JobControl, WithNoShellTheStopIsDroppedAndTheRunGoesOn) {
   EXPECT_EQ(p.wait_exit(), 255);
 }
 
+// A stop that the parent has set to be ignored stays ignored, as it would
+// without the terminal: nothing is handed back.
+TEST(JobControl, AnIgnoredStopStaysIgnored) {
+  pty_session p(std::vector<std::string>{"/bin/sh", "-c", "trap '' TSTP; exec \"$0\"", ZOR_BINARY}, 80, 25);
+  open_entry(p);
+  const std::size_t sent_at = p.output().size();
+  p.send_signal(SIGTSTP);
+  p.settle(200);
+  EXPECT_EQ(p.output().size(), sent_at);
+  EXPECT_TRUE(raw(p.modes_now()));
+  p.type("\x1c");
+  EXPECT_EQ(p.wait_exit(), 255);
+}
+
 }  // namespace
 }  // namespace zor::testing
