@@ -9,6 +9,7 @@
 #include <string>
 
 #include "calc/formula_constants.hpp"
+#include "calc/generators.hpp"
 #include "support/calculation_line.hpp"
 #include "support/reference_calculation_line.hpp"
 #include "support/x87.hpp"
@@ -40,10 +41,8 @@ TEST(CalculationAgainstX87, ConstantsAreTheNearestExtendedValues) {
 
 TEST(CalculationAgainstX87, WholeCalculationsBitForBit) {
   tokens::engine g(17);
-  const generator kinds[] = {generator::nand, generator::nor, generator::inverter, generator::ne555,
-                             generator::multivibrator};
-  for (int i = 0; i < 20000; ++i) {
-    const generator kind = kinds[i % 5];
+  for (std::size_t i = 0; i < 20000; ++i) {
+    const generator kind = generators[i % std::size(generators)].kind;
     const std::string r1 = tokens::typed_value(g, true), c1 = tokens::typed_value(g, false);
     ASSERT_EQ(testing::program_calculation_line(kind, r1, c1), testing::reference_calculation_line(kind, r1, c1));
   }
