@@ -128,14 +128,15 @@ struct window {
 
 // m x 2^-d in a window whose top bit is m's top bit at d = 0. Without
 // branches on d, which varies freely from one sum to the next.
+// From 127 on, m stands as its top bit at the window's bottom and the rest
+// as sticky: for rounding the same as m below the window, all sticky.
 window shift_right_with_sticky(std::uint64_t m, int d) {
+  d = 127 + ((d - 127) & ((d - 127) >> 31));  // at most 127
   const int k = d & 63;
   const std::uint64_t kept = m >> k;
   const std::uint64_t out = (m << 1) << (63 - k);  // the bits that `kept` lost, at the top
-  const bool first_word = d < 64, beyond = d >= 128;
-  constexpr std::uint64_t none = 0;
-  return {{pick(first_word, kept, none), pick(first_word, out, pick(beyond, none, kept))},
-          beyond || (!first_word && out != 0)};
+  const bool first_word = d < 64;
+  return {{pick(first_word, kept, std::uint64_t{0}), pick(first_word, out, kept)}, !first_word && out != 0};
 }
 
 // hi:lo shifted left until hi's top bit is set, with e lowered to match;
@@ -224,7 +225,7 @@ shifted_out shift_out_with_sticky(std::uint64_t m, std::uint64_t rest, int d) {
   return round_in_range(sign, field, m, rest, raised);
 }
 
-extended multiply_magnitudes(bool negative, unpacked x, unpacked y, fp_flags& raised) {
+[[gnu::always_inline]] inline extended multiply_magnitudes(bool negative, unpacked x, unpacked y, fp_flags& raised) {
   const u128 p = multiply(x.m, y.m);
   // The product lies in [2^126, 2^128): one bit of normalisation at most.
   const unsigned below = 1 - static_cast<unsigned>(p.hi >> 63);
@@ -232,7 +233,7 @@ extended multiply_magnitudes(bool negative, unpacked x, unpacked y, fp_flags& ra
                         p.lo << below, raised);
 }
 
-extended divide_magnitudes(bool negative, unpacked x, unpacked y, fp_flags& raised) {
+[[gnu::always_inline]] inline extended divide_magnitudes(bool negative, unpacked x, unpacked y, fp_flags& raised) {
   // A quotient of 64 bits with its top bit set: x.m halved first unless it
   // is below y.m.
   const unsigned halved = x.m >= y.m ? 1 : 0;
@@ -252,7 +253,8 @@ extended divide_magnitudes(bool negative, unpacked x, unpacked y, fp_flags& rais
 // sticky bit then stands for the part above it. A carry out of a sum
 // shifts the result right by one, a difference is normalised to the left.
 // The sign is a's, flipped when |b| is the larger in a difference.
-extended add_or_subtract_magnitudes(bool a_negative, bool b_negative, unpacked a, unpacked b, fp_flags& raised) {
+[[gnu::always_inline]] inline extended add_or_subtract_magnitudes(bool a_negative, bool b_negative, unpacked a,
+                                                                  unpacked b, fp_flags& raised) {
   const bool subtract = a_negative != b_negative;
   const bool swap = (b.e > a.e) | ((b.e == a.e) & (b.m > a.m));
   const unpacked x = pick(swap, b, a), y = pick(swap, a, b);
