@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "command/version.hpp"
+#include "design/design.hpp"
 #include "text/cp866.hpp"
 #include "text/encoding.hpp"
 
@@ -14,6 +15,7 @@ namespace {
 constexpr std::string_view help_english =
     "Usage: zor\n"
     "  or:  zor --calc KIND R1 C1\n"
+    "  or:  zor --design KIND [OPTIONS]\n"
     "  or:  zor --help | --version\n"
     "Frequency and period of square-wave generators. Without arguments zor shows\n"
     "its interactive screens on the terminal; with --calc it prints the two result\n"
@@ -43,6 +45,7 @@ constexpr std::string_view help_english =
 constexpr auto help_russian =
     "Запуск: zor\n"
     "   или: zor --calc ВИД R1 C1\n"
+    "   или: zor --design ВИД [КЛЮЧИ]\n"
     "   или: zor --help | --version\n"
     "Частота и период генераторов прямоугольных импульсов. Без аргументов zor\n"
     "показывает свои экраны на терминале; с --calc печатает две строки результата\n"
@@ -116,7 +119,9 @@ std::string localized(const message& m, std::string_view argument) {
   return out;
 }
 
-std::string help_text() { return localized({help_english, help_russian}); }
+std::string help_text() {
+  return localized({help_english, help_russian}) + design_help(message_language(), locale_encoding());
+}
 
 std::string version_text() {
   std::string out = "zor ";

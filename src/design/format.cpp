@@ -1,0 +1,184 @@
+#include "design/format.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "text/cp866.hpp"
+
+namespace zor::design {
+namespace {
+
+// Engineering powers from femto to tera.
+constexpr int lowest_prefix = -15;
+constexpr int highest_prefix = 12;
+
+std::string_view prefix_of(int power, const style& s) {
+  static constexpr std::array<std::string_view, 10> english = {"f", "p", "n", "\u00B5", "m", "", "k", "M", "G", "T"};
+  static constexpr std::array<std::string_view, 10> russian = {"ф", "п", "н", "мк", "м", "", "к", "М", "Г", "Т"};
+  const auto i = static_cast<std::size_t>((power - lowest_prefix) / 3);
+  if (s.lang == language::russian) return russian[i];
+  // Code page 866 has no micro sign.
+  if (power == -6 && s.enc == encoding::cp866) return "u";
+  return english[i];
+}
+
+std::string_view symbol_of(unit u, const style& s) {
+  const bool ru = s.lang == language::russian;
+  switch (u) {
+    case unit::ohm:
+      // Code page 866 has no omega.
+      return ru ? "Ом" : s.enc == encoding::cp866 ? "ohm" : "\u03A9";
+    case unit::farad:
+      return ru ? "Ф" : "F";
+    case unit::hertz:
+      return ru ? "Гц" : "Hz";
+    case unit::second:
+      break;
+  }
+  return ru ? "с" : "s";
+}
+
+char separator(const style& s) { return s.lang == language::russian ? ',' : '.'; }
+
+int floor_div3(int p) { return p >= 0 ? p / 3 * 3 : -((-p + 2) / 3 * 3); }
+
+// |v| rounded to 4 significant digits: the digits and the power of ten of
+// the first.
+struct significant {
+  std::string digits;
+  int power = 0;
+};
+
+significant four_digits(double v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 3);
+  const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+  significant out;
+  out.digits = std::string(1, text[0]) + std::string(text.substr(2, 3));
+  out.power = std::atoi(std::string(text.substr(text.find('e') + 1)).c_str());
+  return out;
+}
+
+// The digits with the point after `integer_digits` of them, padded with
+// zeros on either side.
+std::string placed(const std::string& digits, int integer_digits, char sep) {
+  const int n = static_cast<int>(digits.size());
+  if (integer_digits <= 0)
+    return std::string("0") + sep + std::string(static_cast<std::size_t>(-integer_digits), '0') + digits;
+  if (integer_digits >= n) return digits + std::string(static_cast<std::size_t>(integer_digits - n), '0');
+  return digits.substr(0, static_cast<std::size_t>(integer_digits)) + sep +
+         digits.substr(static_cast<std::size_t>(integer_digits));
+}
+
+std::string exponent_form(const significant& d, char sep) {
+  return d.digits.substr(0, 1) + sep + d.digits.substr(1) + "e" + std::to_string(d.power);
+}
+
+}  // namespace
+
+std::string rounded_value(double v, unit u, const style& s) {
+  std::string out = v < 0 ? "-" : "";
+  if (v == 0) return "0 " + std::string(symbol_of(u, s));
+  const significant d = four_digits(v);
+  const int power = floor_div3(d.power);
+  if (power < lowest_prefix || power > highest_prefix) {
+    return out + exponent_form(d, separator(s)) + " " + std::string(symbol_of(u, s));
+  }
+  out += placed(d.digits, d.power - power + 1, separator(s));
+  out += " ";
+  out += prefix_of(power, s);
+  out += symbol_of(u, s);
+  return out;
+}
+
+std::string exact_value(const decimal& d, unit u, const style& s) {
+  if (d.is_zero()) return "0 " + std::string(symbol_of(u, s));
+  int power = floor_div3(d.leading_power());
+  if (power < lowest_prefix) power = lowest_prefix;
+  if (power > highest_prefix) power = highest_prefix;
+  return exact_number(d.scaled(-power), s) + " " + std::string(prefix_of(power, s)) + std::string(symbol_of(u, s));
+}
+
+std::string exact_number(const decimal& d, const style& s) {
+  std::string text = d.typed(1000);
+  for (char& c : text) {
+    if (c == '.') c = separator(s);
+  }
+  return text;
+}
+
+std::string percent(double fraction, bool sign, const style& s) {
+  const double v = fraction * 100;
+  std::string out;
+  if (sign) out = v < 0 ? "-" : "+";
+  if (v == 0) return "0 %";
+  const significant d = four_digits(v);
+  if (d.power < -6 || d.power > 6) return out + exponent_form(d, separator(s)) + " %";
+  return out + placed(d.digits, d.power + 1, separator(s)) + " %";
+}
+
+std::string json_number(double v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string json_string(std::string_view utf8) {
+  std::string out = "\"";
+  for (const char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (b < 0x20) {
+      static constexpr char hex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[b >> 4];
+      out += hex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string encoded(std::string_view utf8, encoding e) {
+  if (e == encoding::utf8) return std::string(utf8);
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const long c = cp866::decode_utf8(utf8, i);
+    if (c == '\n' || c == '\r' || c == '\t') {
+      out += static_cast<char>(c);
+      continue;
+    }
+    const int b = c < 0 ? -1 : cp866::from_unicode(static_cast<char32_t>(c));
+    out += b < 0 ? '?' : static_cast<char>(b);
+  }
+  return out;
+}
+
+std::string as_utf8(std::string_view text, encoding e) {
+  if (e == encoding::utf8) return std::string(text);
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      out += utf8_glyphs[b].view();
+    }
+  }
+  return out;
+}
+
+std::size_t width(std::string_view utf8) {
+  std::size_t n = 0;
+  for (const char c : utf8) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
+
+}  // namespace zor::design
