@@ -24,6 +24,7 @@ const circuit* circuit_named(std::string_view name);
 // The parts: R1 and R2 in ohms, C1 in farads; R2 only for the astable.
 struct parts {
   decimal r1, r2, c1;
+  friend bool operator==(const parts&, const parts&) = default;
 };
 
 // The same parts as binary64 values.

@@ -214,7 +214,10 @@ design_outcome designer::fail(const usage_error& e) const {
   out.bad_option = e.option;
   const std::string_view help =
       lang_ == language::russian ? "; справка: zor --design --help\n" : "; see 'zor --design --help'\n";
-  out.error = encoded("zor: " + e.line + std::string(help), st_.enc);
+  std::string line = "zor: ";
+  line += e.line;
+  line += help;
+  out.error = encoded(line, st_.enc);
   return out;
 }
 

@@ -56,7 +56,8 @@ significant four_digits(double v) {
   const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 3);
   const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
   significant out;
-  out.digits = std::string(1, text[0]) + std::string(text.substr(2, 3));
+  out.digits.assign(1, text[0]);
+  out.digits.append(text.substr(2, 3));
   out.power = std::atoi(std::string(text.substr(text.find('e') + 1)).c_str());
   return out;
 }
@@ -80,7 +81,7 @@ std::string exponent_form(const significant& d, char sep) {
 
 std::string rounded_value(double v, unit u, const style& s) {
   std::string out = v < 0 ? "-" : "";
-  if (v == 0) return "0 " + std::string(symbol_of(u, s));
+  if (v == 0) return std::string("0 ").append(symbol_of(u, s));
   const significant d = four_digits(v);
   const int power = floor_div3(d.power);
   if (power < lowest_prefix || power > highest_prefix) {
@@ -94,7 +95,7 @@ std::string rounded_value(double v, unit u, const style& s) {
 }
 
 std::string exact_value(const decimal& d, unit u, const style& s) {
-  if (d.is_zero()) return "0 " + std::string(symbol_of(u, s));
+  if (d.is_zero()) return std::string("0 ").append(symbol_of(u, s));
   int power = floor_div3(d.leading_power());
   if (power < lowest_prefix) power = lowest_prefix;
   if (power > highest_prefix) power = highest_prefix;

@@ -73,20 +73,41 @@ std::string percent_range(const interval& i, const style& st) {
 
 // "kind", the parts and the results: the fields of one evaluation.
 std::string json_fields(const circuit& c, const parts& p, const evaluation& e) {
-  std::string out = "\"kind\":" + json_string(c.name);
-  out += ",\"r1_ohms\":" + json_number(p.r1.to_double());
-  out += ",\"c1_farads\":" + json_number(p.c1.to_double());
-  if (c.astable) out += ",\"r2_ohms\":" + json_number(p.r2.to_double());
-  out += ",\"frequency_hz\":" + json_number(e.nominal.frequency);
-  out += ",\"period_s\":" + json_number(e.nominal.period);
+  std::string out = "\"kind\":";
+  out += json_string(c.name);
+  out += ",\"r1_ohms\":";
+  out += json_number(p.r1.to_double());
+  out += ",\"c1_farads\":";
+  out += json_number(p.c1.to_double());
   if (c.astable) {
-    out += ",\"high_s\":" + json_number(e.nominal.high);
-    out += ",\"low_s\":" + json_number(e.nominal.low);
-    out += ",\"duty\":" + json_number(e.nominal.duty);
+    out += ",\"r2_ohms\":";
+    out += json_number(p.r2.to_double());
   }
-  const auto pair = [](const interval& i) { return "[" + json_number(i.min) + "," + json_number(i.max) + "]"; };
-  out += ",\"range\":{\"frequency_hz\":" + pair(e.frequency) + ",\"period_s\":" + pair(e.period);
-  if (c.astable) out += ",\"duty\":" + pair(e.duty);
+  out += ",\"frequency_hz\":";
+  out += json_number(e.nominal.frequency);
+  out += ",\"period_s\":";
+  out += json_number(e.nominal.period);
+  if (c.astable) {
+    out += ",\"high_s\":";
+    out += json_number(e.nominal.high);
+    out += ",\"low_s\":";
+    out += json_number(e.nominal.low);
+    out += ",\"duty\":";
+    out += json_number(e.nominal.duty);
+  }
+  const auto pair = [](const interval& i) {
+    std::string text = "[";
+    text += json_number(i.min);
+    text += ",";
+    text += json_number(i.max);
+    return text + "]";
+  };
+  out += ",\"range\":{\"frequency_hz\":";
+  out += pair(e.frequency) + ",\"period_s\":" + pair(e.period);
+  if (c.astable) {
+    out += ",\"duty\":";
+    out += pair(e.duty);
+  }
   return out + "}";
 }
 
@@ -147,8 +168,12 @@ std::string text_of_parts(const setting& s, const parts& p, const evaluation& e,
   const bool ru = st.lang == language::russian;
   std::string out = head(c, st);
   out += given_part("R1", p.r1, unit::ohm, s.resistor_series, st);
-  if (c.astable) out += ", " + given_part("R2", p.r2, unit::ohm, s.resistor_series, st);
-  out += ", " + tolerance_text(s.tol.resistors, st) + "\n";
+  if (c.astable) {
+    out += ", ";
+    out += given_part("R2", p.r2, unit::ohm, s.resistor_series, st);
+  }
+  out += ", ";
+  out += tolerance_text(s.tol.resistors, st) + "\n";
   out += given_part("C1", p.c1, unit::farad, s.capacitor_series, st) + ", " + tolerance_text(s.tol.capacitors, st) +
          "\n\n";
   std::vector<std::vector<std::string>> rows;
@@ -167,7 +192,9 @@ std::string text_of_parts(const setting& s, const parts& p, const evaluation& e,
 }
 
 std::string json_of_parts(const circuit& c, const parts& p, const evaluation& e) {
-  return "{" + json_fields(c, p, e) + "}\n";
+  std::string out = "{";
+  out += json_fields(c, p, e);
+  return out + "}\n";
 }
 
 std::string text_of_found(const setting& s, const found& f, const style& st) {
@@ -218,19 +245,32 @@ std::string text_of_found(const setting& s, const found& f, const style& st) {
 }
 
 std::string json_of_found(const circuit& c, const found& f) {
-  std::string out = "{\"kind\":" + json_string(c.name);
-  out += ",\"target\":{\"frequency_hz\":" + json_number(f.wanted.frequency);
-  if (c.astable && f.wanted.duty) out += ",\"duty\":" + json_number(*f.wanted.duty);
+  std::string out = "{\"kind\":";
+  out += json_string(c.name);
+  out += ",\"target\":{\"frequency_hz\":";
+  out += json_number(f.wanted.frequency);
+  if (c.astable && f.wanted.duty) {
+    out += ",\"duty\":";
+    out += json_number(*f.wanted.duty);
+  }
   out += "}";
   if (f.missing) {
-    out += ",\"exact\":{\"" + std::string(json_key(*f.missing)) + "\":" + json_number(f.exact) + "}";
+    out += ",\"exact\":{\"";
+    out += json_key(*f.missing);
+    out += "\":";
+    out += json_number(f.exact);
+    out += "}";
   }
   out += ",\"candidates\":[";
   for (std::size_t i = 0; i < f.candidates.size(); ++i) {
     const candidate& k = f.candidates[i];
     if (i > 0) out += ",";
-    out += "{" + json_fields(c, k.p, k.e) + ",\"error\":" + json_number(k.error);
-    if (c.astable && f.wanted.duty) out += ",\"duty_error\":" + json_number(k.duty_error);
+    out += "{";
+    out += json_fields(c, k.p, k.e) + ",\"error\":" + json_number(k.error);
+    if (c.astable && f.wanted.duty) {
+      out += ",\"duty_error\":";
+      out += json_number(k.duty_error);
+    }
     out += "}";
   }
   return out + "]}\n";

@@ -175,7 +175,9 @@ std::string decimal::typed(std::size_t max_length) const {
     out = digits.substr(0, static_cast<std::size_t>(n + exponent)) + "." +
           digits.substr(static_cast<std::size_t>(n + exponent));
   } else {
-    out = "0." + std::string(static_cast<std::size_t>(-exponent - n), '0') + digits;
+    out = "0.";
+    out.append(static_cast<std::size_t>(-exponent - n), '0');
+    out += digits;
   }
   if (out.size() <= max_length) return out;
   return digits + "e" + std::to_string(exponent);
