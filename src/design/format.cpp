@@ -1,8 +1,8 @@
 #include "design/format.hpp"
 
 #include <array>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "text/cp866.hpp"
@@ -51,16 +51,22 @@ struct significant {
   int power = 0;
 };
 
-significant four_digits(double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 3);
-  const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+// |v| to `count` significant digits, correctly rounded by the C library's
+// formatting; its decimal separator (the locale's) is skipped, only the
+// digits and the exponent are read.
+significant rounded_digits(double v, int count) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", count - 1, std::fabs(v));
   significant out;
-  out.digits.assign(1, text[0]);
-  out.digits.append(text.substr(2, 3));
-  out.power = std::atoi(std::string(text.substr(text.find('e') + 1)).c_str());
+  const char* p = buf;
+  for (; *p != '\0' && *p != 'e'; ++p) {
+    if (*p >= '0' && *p <= '9') out.digits += *p;
+  }
+  if (*p == 'e') out.power = std::atoi(p + 1);
   return out;
 }
+
+significant four_digits(double v) { return rounded_digits(v, 4); }
 
 // The digits with the point after `integer_digits` of them, padded with
 // zeros on either side.
@@ -121,9 +127,37 @@ std::string percent(double fraction, bool sign, const style& s) {
 }
 
 std::string json_number(double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  if (v == 0) return std::signbit(v) ? "-0" : "0";
+  // The fewest digits that read back as v: each count rounds correctly, and
+  // reading an integer mantissa with an exponent involves no locale.
+  significant d;
+  for (int count = 1; count <= 17; ++count) {
+    d = rounded_digits(v, count);
+    const std::string back = d.digits + "e" + std::to_string(d.power - count + 1);
+    if (std::strtod(back.c_str(), nullptr) == std::fabs(v)) break;
+  }
+  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  const int n = static_cast<int>(d.digits.size());
+  // Fixed or scientific notation, whichever is shorter; fixed at equal length.
+  std::string fixed;
+  if (d.power >= 0) {
+    fixed = placed(d.digits, d.power + 1, '.');
+  } else {
+    fixed = "0.";
+    fixed.append(static_cast<std::size_t>(-d.power - 1), '0');
+    fixed += d.digits;
+  }
+  std::string scientific = d.digits.substr(0, 1);
+  if (n > 1) {
+    scientific += '.';
+    scientific += d.digits.substr(1);
+  }
+  const int e = d.power < 0 ? -d.power : d.power;
+  scientific += d.power < 0 ? "e-" : "e+";
+  if (e < 10) scientific += '0';
+  scientific += std::to_string(e);
+  std::string out = v < 0 ? "-" : "";
+  return out + (scientific.size() < fixed.size() ? scientific : fixed);
 }
 
 std::string json_string(std::string_view utf8) {
