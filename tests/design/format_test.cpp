@@ -79,8 +79,18 @@ TEST(Format, Encodings) {
 // kind of magnitude and digit count.
 TEST(Format, JsonNumbersAreTheShortestRoundTrip) {
   std::mt19937_64 random(15);
-  std::vector<double> values = {1e-7, 1000, 0.1, 1.0 / 3, 2e22, 1e21, 123456789012345680000.0, 5e-324, 1.7e308,
-                                0.0009038461538466436, 1106.3829787224531, -2.5};
+  std::vector<double> values = {1e-7,
+                                1000,
+                                0.1,
+                                1.0 / 3,
+                                2e22,
+                                1e21,
+                                123456789012345680000.0,
+                                5e-324,
+                                1.7e308,
+                                0.0009038461538466436,
+                                1106.3829787224531,
+                                -2.5};
   for (int i = 0; i < 20000; ++i) {
     const std::uint64_t bits = random();
     double v;
