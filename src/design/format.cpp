@@ -118,9 +118,9 @@ std::string exact_number(const decimal& d, const style& s) {
 
 std::string percent(double fraction, bool sign, const style& s) {
   const double v = fraction * 100;
-  std::string out;
-  if (sign) out = v < 0 ? "-" : "+";
   if (v == 0) return "0 %";
+  std::string out;
+  if (sign) out.push_back(v < 0 ? '-' : '+');
   const significant d = four_digits(v);
   if (d.power < -6 || d.power > 6) return out + exponent_form(d, separator(s)) + " %";
   return out + placed(d.digits, d.power + 1, separator(s)) + " %";
