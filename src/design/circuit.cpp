@@ -5,23 +5,24 @@
 #include <cmath>
 
 #include "calc/formula_constants.hpp"
+#include "calc/generators.hpp"
 #include "calc/quantities.hpp"
 #include "design/binary64.hpp"
 #include "num/fault_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/real6.hpp"
+#include "text/encoding.hpp"
 
 namespace zor::design {
 namespace {
 
-constexpr std::array<circuit, 6> circuits = {{
-    {"nand", false, generator::nand},
-    {"nor", false, generator::nor},
-    {"not", false, generator::inverter},
-    {"ne555", false, generator::ne555},
-    {"multivibrator", false, generator::multivibrator},
-    {"ne555-astable", true, generator::ne555},
-}};
+// The five generators of the screens, then the astable.
+constexpr auto circuits = [] {
+  std::array<circuit, std::size(generators) + 1> out{};
+  for (std::size_t i = 0; i < std::size(generators); ++i) out[i] = {generators[i].name, false, generators[i].kind};
+  out.back() = {"ne555-astable", true, generator::ne555};
+  return out;
+}();
 
 // The screens' formula: K / (R1 x C1) for the frequency first, or the
 // period 2 x K x R1 x C1 first.
@@ -31,19 +32,8 @@ struct screen_formula {
 };
 
 screen_formula formula_of(generator g) {
-  switch (g) {
-    case generator::nand:
-      return {constants::nand_factor, false};
-    case generator::nor:
-      return {constants::nor_factor, false};
-    case generator::inverter:
-      return {constants::inverter_factor, false};
-    case generator::ne555:
-      return {constants::ne555_factor, false};
-    case generator::multivibrator:
-      break;
-  }
-  return {constants::half_period_factor, true};
+  const generator_record& r = record_of(g);
+  return {r.factor, r.formula == &period_first};
 }
 
 // The exact value of a decimal, as the number entry reads it: the extended
@@ -142,6 +132,25 @@ const circuit* circuit_named(std::string_view name) {
     if (c.name == name) return &c;
   }
   return nullptr;
+}
+
+std::string circuit_names() {
+  std::string out;
+  for (const circuit& c : circuits) {
+    if (!out.empty()) out += ", ";
+    out += c.name;
+  }
+  return out;
+}
+
+std::string circuit_description(const circuit& c, bool russian) {
+  if (c.astable) return russian ? "мультивибратор на таймере NE555 с R1 и R2" : "NE555 astable with R1 and R2";
+  const generator_record& r = record_of(c.screen);
+  if (!russian) return std::string(r.help_english);
+  // The generators' lines are code-page-866 texts.
+  std::string out;
+  for (const char b : r.help_russian) out += utf8_glyphs[static_cast<unsigned char>(b)].view();
+  return out;
 }
 
 part_values values_of(const parts& p) { return {p.r1.to_double(), p.r2.to_double(), p.c1.to_double()}; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "calc/calculation.hpp"
@@ -20,6 +21,10 @@ struct circuit {
 
 // The circuit named `name`, or none.
 const circuit* circuit_named(std::string_view name);
+// The names of all, "nand, nor, ..., ne555-astable".
+std::string circuit_names();
+// What it is, in UTF-8 text: English, or Russian.
+std::string circuit_description(const circuit& c, bool russian);
 
 // The parts: R1 and R2 in ohms, C1 in farads; R2 only for the astable.
 struct parts {

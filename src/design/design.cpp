@@ -30,11 +30,12 @@ struct usage_error {
   std::string line;    // UTF-8, without "zor: " and the pointer to the help
 };
 
+// The pattern with the option and then the user's text put in, so that
+// nothing in the user's text is taken for a placeholder.
 std::string filled(std::string_view pattern, std::string_view option, std::string_view argument) {
   std::string out(pattern);
-  for (const auto& [key, value] : {std::pair{std::string_view("{arg}"), argument}, {"{}", option}}) {
-    for (std::size_t at; (at = out.find(key)) != std::string::npos;) out.replace(at, key.size(), value);
-  }
+  for (std::size_t at; (at = out.find("{}")) != std::string::npos;) out.replace(at, 2, option);
+  if (const auto at = out.find("{arg}"); at != std::string::npos) out.replace(at, 5, argument);
   return out;
 }
 
@@ -101,10 +102,8 @@ class designer {
   bool json_ = false;
 };
 
-constexpr words needs_kind{"--design needs KIND (nand, nor, not, ne555, multivibrator, ne555-astable)",
-                           "для --design нужен ВИД (nand, nor, not, ne555, multivibrator, ne555-astable)"};
-constexpr words unknown_kind{"unknown KIND '{arg}' (nand, nor, not, ne555, multivibrator, ne555-astable)",
-                             "неизвестный ВИД '{arg}' (nand, nor, not, ne555, multivibrator, ne555-astable)"};
+constexpr words needs_kind{"--design needs KIND ({kinds})", "для --design нужен ВИД ({kinds})"};
+constexpr words unknown_kind{"unknown KIND '{arg}' ({kinds})", "неизвестный ВИД '{arg}' ({kinds})"};
 constexpr words unknown_option{"unknown option '{arg}' for --design", "неизвестный ключ '{arg}' для --design"};
 constexpr words needs_value{"option '--{}' needs a value", "ключу '--{}' нужно значение"};
 constexpr words takes_no_value{"option '--{}' takes no value", "ключ '--{}' пишется без значения"};
@@ -205,7 +204,9 @@ std::optional<std::string>& designer::word(std::string_view name) {
 
 usage_error designer::error(std::string_view option, const words& w, std::string_view argument) const {
   const std::string_view pattern = lang_ == language::russian ? w.russian : w.english;
-  return {std::string(option), filled(pattern, option, argument)};
+  std::string with_kinds(pattern);
+  if (const auto at = with_kinds.find("{kinds}"); at != std::string::npos) with_kinds.replace(at, 7, circuit_names());
+  return {std::string(option), filled(with_kinds, option, argument)};
 }
 
 design_outcome designer::fail(const usage_error& e) const {
@@ -277,12 +278,12 @@ std::optional<usage_error> designer::value(std::string_view name, quantity q, st
   const words w = problem_words(e.problem);
   std::string pattern(ru ? w.russian : w.english);
   const words found = quantity_words(e.unit_found), wanted = quantity_words(q), u = unit_words(q);
-  pattern = filled(pattern, name, *text);
   for (const auto& [key, value] : {std::pair{std::string_view("{found}"), ru ? found.russian : found.english},
                                    {"{what}", ru ? wanted.russian : wanted.english},
                                    {"{unit}", ru ? u.russian : u.english}}) {
     if (const auto at = pattern.find(key); at != std::string::npos) pattern.replace(at, key.size(), value);
   }
+  pattern = filled(pattern, name, *text);
   return usage_error{std::string(name), pattern};
 }
 
@@ -427,9 +428,10 @@ design_outcome designer::one_missing(part_slot missing) {
   const double x = exact_part(c, missing, values_of(p), t.frequency);
   const std::string_view missing_name = missing == part_slot::r1 ? "R1" : missing == part_slot::r2 ? "R2" : "C1";
   if (!(x > 0)) {
-    usage_error e = error("freq", unreachable, *word("freq"));
-    e.line.replace(e.line.find("{part}"), 6, missing_name);
-    return fail(e);
+    const words& w = unreachable;
+    std::string pattern(lang_ == language::russian ? w.russian : w.english);
+    pattern.replace(pattern.find("{part}"), 6, missing_name);
+    return fail(error("freq", {pattern, pattern}, *word("freq")));
   }
   if (!(x >= 1e-40 && x <= 1e40)) return fail(error("freq", needs_beyond, *word("freq")));
 

@@ -12,19 +12,6 @@ struct words {
   std::string_view in(language l) const { return l == language::russian ? russian : english; }
 };
 
-std::string_view describe(const circuit& c, language l) {
-  static constexpr std::array<words, 6> descriptions = {{
-      {"RC generator on two-input NAND gates", "RC-генератор на элементах 2И-НЕ"},
-      {"RC generator on two-input NOR gates", "RC-генератор на элементах 2ИЛИ-НЕ"},
-      {"RC generator on inverters", "RC-генератор на элементах НЕ"},
-      {"generator on the NE555 timer", "генератор на таймере NE555"},
-      {"symmetric two-transistor multivibrator", "симметричный мультивибратор на двух транзисторах"},
-      {"NE555 astable with R1 and R2", "мультивибратор на таймере NE555 с R1 и R2"},
-  }};
-  const std::size_t i = c.astable ? 5 : static_cast<std::size_t>(c.screen);
-  return descriptions[i].in(l);
-}
-
 constexpr words tolerance_word{"tolerance", "допуск"};
 constexpr words not_in{"not in", "нет в"};
 
@@ -49,7 +36,7 @@ std::string table(const std::vector<std::vector<std::string>>& rows) {
 }
 
 std::string head(const circuit& c, const style& st) {
-  return std::string(c.name) + ": " + std::string(describe(c, st.lang)) + "\n";
+  return std::string(c.name) + ": " + circuit_description(c, st.lang == language::russian) + "\n";
 }
 
 std::string tolerance_text(const decimal& percent_value, const style& st) {
