@@ -53,6 +53,15 @@ TEST(DesignText, AllPartsGivenInRussian) {
   EXPECT_EQ(cp.output, expected);
 }
 
+TEST(DesignText, APartOffTheSeriesSaysSo) {
+  const design_outcome d = design({"multivibrator", "--r1", "4.75k", "--c1", "2u2", "--series", "E96"});
+  EXPECT_NE(d.output.find("R1 = 4.75 kΩ (E96), tolerance 1 %\nC1 = 2.2 µF (E6)"), std::string::npos) << d.output;
+  const design_outcome off = design({"multivibrator", "--r1", "4.75k", "--c1", "2.3u", "--c-tolerance", "0"});
+  EXPECT_NE(off.output.find("R1 = 4.75 kΩ (not in E24), tolerance 5 %\nC1 = 2.3 µF (not in E6), tolerance 0 %"),
+            std::string::npos)
+      << off.output;
+}
+
 TEST(DesignText, EnglishInCodePage866HasNoMicroOrOmega) {
   const design_outcome d = design({"nand", "--r1", "4k7", "--c1", "100n"}, language::english, encoding::cp866);
   EXPECT_NE(d.output.find("R1 = 4.7 kohm (E24)"), std::string::npos) << d.output;
