@@ -35,7 +35,12 @@ struct usage_error {
 std::string filled(std::string_view pattern, std::string_view option, std::string_view argument) {
   std::string out(pattern);
   for (std::size_t at; (at = out.find("{}")) != std::string::npos;) out.replace(at, 2, option);
-  if (const auto at = out.find("{arg}"); at != std::string::npos) out.replace(at, 5, argument);
+  // A control character of the user's would break the one line.
+  std::string shown(argument);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  if (const auto at = out.find("{arg}"); at != std::string::npos) out.replace(at, 5, shown);
   return out;
 }
 

@@ -159,6 +159,7 @@ const error_case errors[] = {
     {{}, "kind", "--design needs KIND (nand, nor, not, ne555, multivibrator, ne555-astable)"},
     {{"bridge"}, "kind", "unknown KIND 'bridge' (nand, nor, not, ne555, multivibrator, ne555-astable)"},
     {{"nand", "nor"}, "", "unexpected argument 'nor'"},
+    {{"nand", "--r1", "4k7\n1", "--c1", "1n"}, "r1", "--r1 '4k7?1': unknown suffix"},
     {{"nand", "--frequency", "1k"}, "", "unknown option '--frequency' for --design"},
     {{"nand", "--r", "1k"}, "", "unknown option '--r' for --design"},
     {{"nand", "--freq"}, "freq", "option '--freq' needs a value"},
