@@ -11,8 +11,11 @@
 
 #include "calc/generators.hpp"
 #include "command/batch.hpp"
+#include "command/design_command.hpp"
 #include "command/messages.hpp"
+#include "design/design.hpp"
 #include "end/standard_descriptors.hpp"
+#include "text/encoding.hpp"
 
 namespace zor {
 namespace {
@@ -67,6 +70,14 @@ std::optional<int> run_command_line(int argc, char** argv) {
       {nullptr, 0, nullptr, 0},
   };
   if (argc <= 1) return std::nullopt;
+  if (const auto words = design_words(argc, argv)) {
+    const design_outcome d = run_design(*words, message_language(), locale_encoding());
+    if (!d.error.empty()) {
+      write_all(STDERR_FILENO, d.error);
+      return d.exit_code;
+    }
+    return print(d.output);
+  }
   opterr = 0;  // the messages are the program's own, in the user's language
   optind = 1;
   const char* kind = nullptr;

@@ -9,6 +9,7 @@
 
 #include "calc/generators.hpp"
 #include "command/version.hpp"
+#include "design/design.hpp"
 #include "text/cp866.hpp"
 #include "text/encoding.hpp"
 
@@ -20,6 +21,7 @@ namespace {
 constexpr std::string_view help_english =
     "Usage: zor\n"
     "  or:  zor --calc KIND R1 C1\n"
+    "  or:  zor --design KIND [OPTIONS]\n"
     "  or:  zor --help | --version\n"
     "Frequency and period of square-wave generators. Without arguments zor shows\n"
     "its interactive screens on the terminal; with --calc it prints the two result\n"
@@ -46,6 +48,7 @@ constexpr std::string_view help_english_end =
 constexpr auto help_russian =
     "Запуск: zor\n"
     "   или: zor --calc ВИД R1 C1\n"
+    "   или: zor --design ВИД [КЛЮЧИ]\n"
     "   или: zor --help | --version\n"
     "Частота и период генераторов прямоугольных импульсов. Без аргументов zor\n"
     "показывает свои экраны на терминале; с --calc печатает две строки результата\n"
@@ -218,7 +221,7 @@ std::string help_text() {
   }
   english += help_english_end;
   russian += help_russian_end;
-  return localized({english, russian});
+  return localized({english, russian}) + design_help(message_language(), locale_encoding());
 }
 
 std::string kind_names() {

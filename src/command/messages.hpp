@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace zor {
+#include "text/language.hpp"
 
-enum class language { english, russian };
+namespace zor {
 
 // The language of messages as the environment sets it: LC_ALL, LC_MESSAGES,
 // LANG, the first one set (English when none is, or it is C or POSIX);
