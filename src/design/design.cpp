@@ -142,6 +142,9 @@ constexpr words unreachable{"--freq '{arg}': no positive {part} gives this frequ
                             "--freq '{arg}': ни одно положительное {part} не даёт такой частоты с заданными деталями"};
 constexpr words needs_beyond{"--freq '{arg}': the parts it needs lie beyond what the calculation holds",
                              "--freq '{arg}': нужные детали вне пределов, которые вмещает вычисление"};
+constexpr words too_many_lines{
+    "--r-range and --c-range hold too many combinations for a search (more than 1000000 of the parts besides R1)",
+    "--r-range и --c-range дают слишком много сочетаний для поиска (больше 1000000 сочетаний деталей, кроме R1)"};
 constexpr words nothing_found{"no combination within the ranges can be calculated",
                               "ни одно сочетание в диапазонах не вычисляется"};
 
@@ -480,6 +483,7 @@ design_outcome designer::search() {
   const choices r1 = choices_of(r1_, set_.resistor_series, set_.r_range);
   const choices r2 = c.astable ? choices_of(r2_, set_.resistor_series, set_.r_range) : choices{};
   const choices c1 = choices_of(c1_, set_.capacitor_series, set_.c_range);
+  if (search_lines(c, r1, r2, c1) > max_search_lines) return fail(error("r-range", too_many_lines));
   found f;
   f.wanted = t;
   f.candidates = best_combinations(c, r1, r2, c1, t, set_.tol, count_);
