@@ -84,7 +84,8 @@ void on_signal(int number) {
   errno = saved_errno;
 }
 
-// The terminal that was handed back, or -1 when the run did not hold it.
+// Hands the terminal back if the run holds it; the terminal's descriptor,
+// or -1 when there was nothing to hand back.
 int hand_back_held_terminal() {
   const int fd = signals.terminal_fd;
   if (fd < 0) return -1;
