@@ -102,6 +102,15 @@ TEST(DesignText, MissingPartWithItsNeighbours) {
   EXPECT_EQ(exact.output.find("\n2  "), std::string::npos) << exact.output;
 }
 
+TEST(DesignText, AstableShowsItsDutyWithoutATarget) {
+  const design_outcome d = design({"ne555-astable", "--freq", "1k", "--c1", "10n", "--r2", "47k"});
+  EXPECT_NE(d.output.find("R1 exactly = 50.30 kΩ\n"), std::string::npos) << d.output;
+  EXPECT_NE(d.output.find("\n1  51 kΩ  47 kΩ  10 nF  995.2 Hz   -0.4827 %  67.59 %  861.6 Hz..1.164 kHz        "
+                          "66.46 %..68.74 %\n"),
+            std::string::npos)
+      << d.output;
+}
+
 TEST(DesignText, SearchInRussianOrderedAsTheHelpSays) {
   const design_outcome d = design({"ne555-astable", "--freq", "1 кГц", "--duty", "60%", "--series", "E12", "--count",
                                    "3", "--r-range", "1k:100k", "--c-range", "1n:1u"},
