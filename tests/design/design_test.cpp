@@ -102,6 +102,15 @@ TEST(DesignText, MissingPartWithItsNeighbours) {
   EXPECT_EQ(exact.output.find("\n2  "), std::string::npos) << exact.output;
 }
 
+TEST(DesignText, AstableShowsItsDutyWithoutATarget) {
+  const design_outcome d = design({"ne555-astable", "--freq", "1k", "--c1", "10n", "--r2", "47k"});
+  EXPECT_NE(d.output.find("R1 exactly = 50.30 kΩ\n"), std::string::npos) << d.output;
+  EXPECT_NE(d.output.find("\n1  51 kΩ  47 kΩ  10 nF  995.2 Hz   -0.4827 %  67.59 %  861.6 Hz..1.164 kHz        "
+                          "66.46 %..68.74 %\n"),
+            std::string::npos)
+      << d.output;
+}
+
 TEST(DesignText, SearchInRussianOrderedAsTheHelpSays) {
   const design_outcome d = design({"ne555-astable", "--freq", "1 кГц", "--duty", "60%", "--series", "E12", "--count",
                                    "3", "--r-range", "1k:100k", "--c-range", "1n:1u"},
@@ -214,6 +223,9 @@ const error_case errors[] = {
      "--freq '1M': no positive R1 gives this frequency with the given parts"},
     {{"nand", "--freq", "1e30", "--c1", "1e30"}, "freq",
      "--freq '1e30': the parts it needs lie beyond what the calculation holds"},
+    {{"ne555-astable", "--freq", "1k", "--series", "E192", "--cap-series", "E24", "--r-range", "1:1e12", "--c-range",
+      "1e-20:1"}, "r-range",
+     "--r-range and --c-range hold too many combinations for a search (more than 1000000 of the parts besides R1)"},
     {{"nand", "--freq", "1k", "--r-range", "1e-30:1e-29", "--c-range", "1e-30:1e-29"}, "",
      "no combination within the ranges can be calculated"},
 };
