@@ -39,16 +39,38 @@
     if (unparsed === 0) f();
     else whenParsed.push(f);
   }
+  // Whether frames came since the cursor's row was last brought into sight.
+  let unseen = false;
   function write(data) {
+    unseen = true;
     ++unparsed;
     term.write(data, parsed);
   }
 
+  // The cursor's row in sight, where the screen is taller than the window
+  // (a phone held sideways): the page scrolls as little as it takes.
+  function keepCursorInView() {
+    if (!term.element) return;
+    const box = term.element.querySelector('.xterm-screen').getBoundingClientRect();
+    const rowHeight = box.height / rows;
+    const top = box.top + term.buffer.active.cursorY * rowHeight;
+    const view = window.visualViewport;
+    const viewTop = view ? view.offsetTop : 0;
+    const viewBottom = viewTop + (view ? view.height : window.innerHeight);
+    if (top + rowHeight > viewBottom) window.scrollBy(0, Math.ceil(top + rowHeight - viewBottom));
+    else if (top < viewTop) window.scrollBy(0, Math.floor(top - viewTop));
+  }
+
   // Resolves the waiters once the program waits for a key (or has ended)
-  // and xterm.js has parsed all that was written.
+  // and xterm.js has parsed all that was written; at a wait, the cursor's
+  // row comes into sight.
   function settle() {
     afterParsed(() => {
       if (!run || (!run.idle && !run.over)) return;
+      if (run.idle && unseen) {
+        unseen = false;
+        keepCursorInView();
+      }
       const waiters = idleWaiters;
       idleWaiters = [];
       waiters.forEach((resolve) => resolve());
@@ -148,6 +170,7 @@
     ending.hidden = true;
     zor.ended = null;
     term.reset();
+    penBlinks = false;
     startRun();
     term.focus();
   };
@@ -155,13 +178,40 @@
 
   // Blinking cells: a layer above each run of them shows their background
   // half the time, hiding the glyph; the cells themselves stay as written.
+  // The cells are looked at only after a write that may have changed them:
+  // one that set the blink attribute, one written while the attribute was on,
+  // or any write while cells blink.
   let blinkLayers = [];
   let blinkRuns = '';
+  let penBlinks = false;
+  let blinkWritten = false;
+  // How many times the cells were looked at, for tests.
+  zor.blinkScans = 0;
+  term.parser.registerCsiHandler({ final: 'm' }, (params) => {
+    const p = params.length > 0 ? params : [0];
+    for (let i = 0; i < p.length; ++i) {
+      if (Array.isArray(p[i])) continue;
+      const v = p[i];
+      if (v === 0 || v === 25) {
+        penBlinks = false;
+      } else if (v === 5 || v === 6) {
+        penBlinks = true;
+      } else if ((v === 38 || v === 48 || v === 58) && !Array.isArray(p[i + 1])) {
+        // An indexed or direct colour: its numbers are not attributes.
+        i += p[i + 1] === 5 ? 2 : p[i + 1] === 2 ? 4 : 0;
+      }
+    }
+    if (penBlinks) blinkWritten = true;
+    return false;
+  });
   const probe = term.buffer.active.getNullCell();
   function cellBackground(c) {
     return c.isBgPalette() ? palette[c.getBgColor() & 15] : palette[0];
   }
   function updateBlinking() {
+    if (!blinkWritten && !penBlinks && blinkLayers.length === 0) return;
+    blinkWritten = false;
+    ++zor.blinkScans;
     const buffer = term.buffer.active;
     const found = [];
     for (let y = 0; y < rows; ++y) {
@@ -209,8 +259,6 @@
   }
   term.onWriteParsed(updateBlinking);
 
-  const fit = () => window.zorScreen.fit(term);
-
   async function begin() {
     try {
       await document.fonts.load('16px "zor mono"');
@@ -218,8 +266,7 @@
       // A missing font leaves the browser's monospace font.
     }
     term.open(screenElement);
-    fit();
-    window.addEventListener('resize', fit);
+    window.zorScreen.keepFitted(term, keepCursorInView);
     // Keyboard focus on the screen, on load and on a tap (which opens a
     // phone's on-screen keyboard).
     screenElement.addEventListener('pointerup', () => term.focus());

@@ -50,7 +50,9 @@ export async function serve(folders = { '/': pageDir }) {
   return { url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
 }
 
-export async function launch() {
+// `scrollbars`: the browser draws classic scroll bars, which take room from
+// the page as a desktop browser's do (hidden by default in tests).
+export async function launch({ scrollbars = false } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zor-chromium-'));
   const args = [
     '--headless',
@@ -67,7 +69,7 @@ export async function launch() {
     executablePath: process.env.ZOR_CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
     args,
-    ignoreDefaultArgs: ['--enable-automation'],
+    ignoreDefaultArgs: ['--enable-automation', ...(scrollbars ? ['--hide-scrollbars'] : [])],
     defaultViewport: { width: 1024, height: 640 },
   });
   const close = browser.close.bind(browser);

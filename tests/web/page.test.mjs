@@ -440,6 +440,9 @@ test('the screen scales to the window width, 80 x 25 cells whatever the window',
 
 test('a blinking cell blinks: a layer over it shows its background half the time', async () => {
   const page = await open();
+  // The screens set no blinking: their writes leave the cells unread.
+  await web.type(page, ' ', enter, 'l', 'a', '47', enter);
+  assert.equal(await page.evaluate(() => window.zor.blinkScans), 0);
   await web.type(page, userBreak);
   await page.evaluate(
     () => new Promise((resolve) => window.zor.terminal.write('\x1b[H\x1b[5;91;44mAB\x1b[25mC', resolve)),
@@ -455,6 +458,18 @@ test('a blinking cell blinks: a layer over it shows its background half the time
   assert.equal(layers[0].animation, 'zor-blink');
   const cellWidth = await page.$eval('.xterm-screen', (e) => e.getBoundingClientRect().width / 80);
   assert.ok(Math.abs(layers[0].width - 2 * cellWidth) < 1, `${layers[0].width} vs ${cellWidth}`);
+  // Blinking cells written over, and the pen's blinking ended, the layers go
+  // and later writes are not looked at again.
+  const write = (data) => page.evaluate((d) => new Promise((resolve) => window.zor.terminal.write(d, resolve)), data);
+  await write('\x1b[5mD\x1b[0m');
+  assert.equal(await page.$$eval('.zor-blink', (all) => all.length), 2);
+  await write('\x1b[H\x1b[0;91;44mABCD');
+  await page.waitForFunction(() => document.querySelectorAll('.zor-blink').length === 0);
+  const scans = await page.evaluate(() => window.zor.blinkScans);
+  await write('\x1b[2;1Hmore text');
+  await write('\x1b[38;5;5mcolour 5, not blinking');
+  assert.equal(await page.evaluate(() => window.zor.blinkScans), scans);
+  assert.equal((await web.readScreen(page)).cells[1][0].blink, false);
   await page.close();
 });
 
