@@ -16,9 +16,39 @@
   const endingMessage = document.getElementById('ending-message');
   const again = document.getElementById('again');
 
+  // The page's own words in the browser's language: Russian, or else
+  // English. The program's screens are Russian whatever the language.
+  const russian = /^ru\b/i.test(navigator.language || '');
+  const words = russian
+    ? {
+        lang: 'ru',
+        title: 'zor: расчёт генераторов прямоугольных импульсов',
+        screen: 'Экран программы',
+        again: 'Начать заново',
+        error: (code) => `Программа завершилась с ошибкой выполнения, код завершения ${code}:`,
+        quit: 'Программа завершена: выход через окно подтверждения, код завершения 0.',
+        userBreak: 'Программа прервана пользователем (Ctrl-\\), код завершения 255.',
+        other: (code) => `Программа завершена, код завершения ${code}.`,
+      }
+    : {
+        lang: 'en',
+        title: 'zor: square-wave generator calculator',
+        screen: "The program's screen",
+        again: 'Start again',
+        error: (code) => `The program ended with a run-time error, exit code ${code}:`,
+        quit: 'The program has ended: left through the confirmation box, exit code 0.',
+        userBreak: 'The program was interrupted by the user (Ctrl-\\), exit code 255.',
+        other: (code) => `The program has ended, exit code ${code}.`,
+      };
+  document.documentElement.lang = words.lang;
+  document.title = words.title;
+  screenElement.setAttribute('aria-label', words.screen);
+  again.textContent = words.again;
+
   const term = window.zorScreen.createTerminal();
 
-  const zor = { terminal: term, ended: null };
+  // keysTyped: whether the user has typed anything the page would lose.
+  const zor = { terminal: term, ended: null, keysTyped: false };
   window.zor = zor;
 
   // The run under way: keys typed and not yet taken, and the program's wait.
@@ -89,6 +119,7 @@
 
   term.onData((data) => {
     if (!run || run.over) return;
+    zor.keysTyped = true;
     run.chunks.push(encoder.encode(data));
     run.idle = false;
     const wake = run.wake;
@@ -97,10 +128,10 @@
   });
 
   function describeEnd(code, message) {
-    if (message !== '') return `Программа завершилась с ошибкой выполнения, код завершения ${code}:`;
-    if (code === 0) return 'Программа завершена: выход через окно подтверждения, код завершения 0.';
-    if (code === 255) return 'Программа прервана пользователем (Ctrl-\\), код завершения 255.';
-    return `Программа завершена, код завершения ${code}.`;
+    if (message !== '') return words.error(code);
+    if (code === 0) return words.quit;
+    if (code === 255) return words.userBreak;
+    return words.other(code);
   }
 
   function showEnd(code, message) {
@@ -274,5 +305,46 @@
     startRun();
   }
 
+  // Served over http(s), the page is an installable app that works with no
+  // network after the first visit: its manifest in the page's language and
+  // its service worker (sw.js). Opened from the disk, it is the page alone.
+  function offline() {
+    if (!/^https?:$/.test(location.protocol) || !('serviceWorker' in navigator)) return;
+    const manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = `manifest.${words.lang}.webmanifest`;
+    document.head.appendChild(manifest);
+    // A new build's worker, once it holds all the new files, takes over at
+    // once while nothing has been typed, and the page reloads from it;
+    // otherwise it waits for the next visit.
+    const takeOverIfUntouched = (worker) => {
+      if (worker && navigator.serviceWorker.controller && !zor.keysTyped) worker.postMessage('take-over');
+    };
+    // (The first visit's worker takes over a page that had none: nothing
+    // changes then.)
+    const hadWorker = navigator.serviceWorker.controller !== null;
+    let reloading = false;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (!hadWorker || reloading || zor.keysTyped) return;
+      reloading = true;
+      location.reload();
+    });
+    navigator.serviceWorker
+      .register('sw.js')
+      .then((registration) => {
+        takeOverIfUntouched(registration.waiting);
+        registration.addEventListener('updatefound', () => {
+          const worker = registration.installing;
+          worker?.addEventListener('statechange', () => {
+            if (worker.state === 'installed') takeOverIfUntouched(worker);
+          });
+        });
+      })
+      .catch(() => {
+        // Without the worker the page works as it is, online.
+      });
+  }
+
   begin();
+  offline();
 })();

@@ -462,7 +462,7 @@ test('a blinking cell blinks: a layer over it shows its background half the time
   // and later writes are not looked at again.
   const write = (data) => page.evaluate((d) => new Promise((resolve) => window.zor.terminal.write(d, resolve)), data);
   await write('\x1b[5mD\x1b[0m');
-  assert.equal(await page.$$eval('.zor-blink', (all) => all.length), 2);
+  await page.waitForFunction(() => document.querySelectorAll('.zor-blink').length === 2);
   await write('\x1b[H\x1b[0;91;44mABCD');
   await page.waitForFunction(() => document.querySelectorAll('.zor-blink').length === 0);
   const scans = await page.evaluate(() => window.zor.blinkScans);
@@ -481,12 +481,17 @@ test('opened from the folder on disk, the page runs as well', async () => {
   assert.ok(shows(await web.readScreen(page), bannerText));
   const font = await page.evaluate(() => document.fonts.check('16px "zor mono"'));
   assert.equal(font, true, 'the font loads from the folder too');
+  // From the disk the page is the page alone: no worker, no manifest.
+  assert.equal(await page.$('link[rel=manifest]'), null);
   await page.close();
 });
 
 test('the built page holds only its own files and fetches nothing from elsewhere', async () => {
   const files = fs.readdirSync(web.pageDir).sort();
-  assert.deepEqual(files, ['index.html', 'page.js', 'screen.js', 'xterm.css', 'xterm.js', 'zor-font.woff2', 'zor.css', 'zor.js']);
+  assert.deepEqual(files, [
+    'index.html', 'manifest.en.webmanifest', 'manifest.ru.webmanifest', 'page.js', 'screen.js', 'sw.js', 'xterm.css',
+    'xterm.js', 'zor-font.woff2', 'zor-icon-192.png', 'zor-icon-512.png', 'zor.css', 'zor.js',
+  ]);
   const page = await browser.newPage();
   const requests = [];
   page.on('request', (r) => requests.push(r.url()));
