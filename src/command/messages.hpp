@@ -3,17 +3,20 @@
 // encoding.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "text/language.hpp"
+
 namespace zor {
 
-enum class language { english, russian };
-
 // The language of messages as the environment sets it: LC_ALL, LC_MESSAGES,
-// LANG, the first one set; under a locale other than C or POSIX a LANGUAGE
-// list comes first. Read from the environment, so that a language whose
-// locale is not installed still counts.
+// LANG, the first one set (English when none is, or it is C or POSIX);
+// under any other locale a LANGUAGE list comes first, and its first language
+// that the program has (English, Russian) counts, English when it names
+// neither. Read from the environment, so that a language whose locale is not
+// installed still counts.
 language message_language();
 
 // A text in both languages: the English one in ASCII, the Russian one in
@@ -23,8 +26,10 @@ struct message {
   std::string_view russian;
 };
 
-// `m` in the user's language and the locale's encoding, "{}" replaced by
-// `argument` as it came (it is in the locale's encoding already).
+// `m` in the user's language and the locale's encoding, each "{}" in turn
+// replaced by one of `arguments` as it came (they are in the locale's
+// encoding already).
+std::string localized(const message& m, std::initializer_list<std::string_view> arguments);
 std::string localized(const message& m, std::string_view argument = {});
 
 // The usage, for --help.
@@ -35,7 +40,12 @@ std::string version_text();
 
 // The one line of a usage error: "zor: ", what is wrong, a pointer to
 // --help, a line break.
-std::string usage_error_line(const message& what, std::string_view argument = {});
+std::string usage_error_line(const message& what, std::initializer_list<std::string_view> arguments = {});
+std::string usage_error_line(const message& what, std::string_view argument);
+
+// The generators' names as KIND takes them, in the help's order, joined by
+// ", ".
+std::string kind_names();
 
 namespace messages {
 
@@ -51,6 +61,7 @@ extern const message calc_twice;
 extern const message r1_blank;
 extern const message c1_blank;
 extern const message cannot_write;
+extern const message no_terminal;  // the interactive run's, with the reason
 
 }  // namespace messages
 
