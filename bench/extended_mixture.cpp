@@ -7,12 +7,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "num/extended.hpp"
+#include "support/long_double_bridge.hpp"
 
 namespace zor::bench {
 namespace {
@@ -97,44 +97,33 @@ pair draw(engine& g, op o) {
   }
 }
 
-#if defined(__x86_64__)
-long double to_x87(extended x) {
-  long double r = 0;
-  const std::uint64_t m = x.significand();
-  const std::uint16_t se = x.sign_and_exponent();
-  std::memcpy(&r, &m, sizeof m);
-  std::memcpy(reinterpret_cast<char*>(&r) + 8, &se, sizeof se);
-  return r;
-}
-
-#endif
-
 using clock = std::chrono::steady_clock;
 
-// The operands in two arrays, as the x87's are: the same bytes read.
+// Both loops alike: the operands in two arrays, the results in a third,
+// walked by index; only the operation differs.
 template <op O>
-double ours(const std::vector<extended>& as, const std::vector<extended>& bs, std::vector<extended>& out) {
+double ours(const extended* as, const extended* bs, extended* out, std::size_t count) {
   const auto start = clock::now();
   fp_flags flags = 0;
-  for (std::size_t i = 0; i < as.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     if constexpr (O == op::mul) out[i] = mul(as[i], bs[i], flags);
     if constexpr (O == op::div) out[i] = div(as[i], bs[i], flags);
     if constexpr (O == op::add) out[i] = add(as[i], bs[i], flags);
     if constexpr (O == op::sub) out[i] = sub(as[i], bs[i], flags);
     if constexpr (O == op::round) out[i] = round_to_integer(as[i], flags);
   }
-  asm volatile("" : : "r"(flags), "r"(out.data()) : "memory");
-  return std::chrono::duration<double, std::nano>(clock::now() - start).count() / static_cast<double>(as.size());
+  asm volatile("" : : "r"(flags), "r"(out) : "memory");
+  return std::chrono::duration<double, std::nano>(clock::now() - start).count() / static_cast<double>(count);
 }
 
 #if defined(__x86_64__)
 template <op O>
-double x87(const std::vector<long double>& xs, const std::vector<long double>& ys, std::vector<long double>& out) {
+double x87(const long double* xs, const long double* ys, long double* out, std::size_t count) {
   // Precision control 64, round to nearest, every exception masked.
   const std::uint16_t control = 0x037F;
   asm volatile("fldcw %0" : : "m"(control));
   const auto start = clock::now();
-  for (std::size_t i = 0; i < xs.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     long double r;
     if constexpr (O == op::mul) asm volatile("fmul %%st(1), %%st" : "=t"(r) : "0"(xs[i]), "u"(ys[i]));
     if constexpr (O == op::div) asm volatile("fdiv %%st(1), %%st" : "=t"(r) : "0"(xs[i]), "u"(ys[i]));
@@ -143,8 +132,8 @@ double x87(const std::vector<long double>& xs, const std::vector<long double>& y
     if constexpr (O == op::round) asm volatile("frndint" : "=t"(r) : "0"(xs[i]));
     out[i] = r;
   }
-  asm volatile("fnclex" : : "r"(out.data()) : "memory");
-  return std::chrono::duration<double, std::nano>(clock::now() - start).count() / static_cast<double>(xs.size());
+  asm volatile("fnclex" : : "r"(out) : "memory");
+  return std::chrono::duration<double, std::nano>(clock::now() - start).count() / static_cast<double>(count);
 }
 #endif
 
@@ -161,16 +150,16 @@ figure measure(const char* name, double aim, int passes, std::size_t count) {
 #if defined(__x86_64__)
   std::vector<long double> xs(count), ys(count), x87_out(count);
   for (std::size_t i = 0; i < count; ++i) {
-    xs[i] = to_x87(as[i]);
-    ys[i] = to_x87(bs[i]);
+    xs[i] = testing::to_long_double(as[i]);
+    ys[i] = testing::to_long_double(bs[i]);
   }
-  x87<O>(xs, ys, x87_out);  // warm-up
+  x87<O>(xs.data(), ys.data(), x87_out.data(), count);  // warm-up
 #endif
-  ours<O>(as, bs, out);
+  ours<O>(as.data(), bs.data(), out.data(), count);
   for (int i = 0; i < passes; ++i) {
-    f.samples.push_back(ours<O>(as, bs, out));
+    f.samples.push_back(ours<O>(as.data(), bs.data(), out.data(), count));
 #if defined(__x86_64__)
-    f.floor.push_back(x87<O>(xs, ys, x87_out));
+    f.floor.push_back(x87<O>(xs.data(), ys.data(), x87_out.data(), count));
 #endif
   }
 #if defined(__x86_64__)
