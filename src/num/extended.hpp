@@ -138,13 +138,14 @@ class extended {
 };
 
 // The operations, each rounding once; the exceptions raised are ORed into
-// `raised`, as the x87 unit sets its sticky status flags.
-extended mul(extended a, extended b, fp_flags& raised);
-extended div(extended a, extended b, fp_flags& raised);
-extended add(extended a, extended b, fp_flags& raised);
-extended sub(extended a, extended b, fp_flags& raised);
+// `raised`, as the x87 unit sets its sticky status flags. Defined inline in
+// num/extended_paths.hpp, included at the end.
+inline extended mul(extended a, extended b, fp_flags& raised);
+inline extended div(extended a, extended b, fp_flags& raised);
+inline extended add(extended a, extended b, fp_flags& raised);
+inline extended sub(extended a, extended b, fp_flags& raised);
 // To an integer, ties to even.
-extended round_to_integer(extended a, fp_flags& raised);
+inline extended round_to_integer(extended a, fp_flags& raised);
 
 // The same, where no exception matters.
 inline extended operator*(extended a, extended b) {
@@ -169,3 +170,5 @@ inline extended round_to_integer(extended a) {
 }
 
 }  // namespace zor
+
+#include "num/extended_paths.hpp"  // IWYU pragma: export
