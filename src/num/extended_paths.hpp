@@ -112,39 +112,38 @@ inline unpacked unpack_normal(const extended& x) { return {x.significand(), x.ex
 
 inline extended signed_zero(bool negative) { return extended::from_bits(negative ? 0x8000 : 0, 0); }
 
-// The shift-with-sticky steps. A value in a 128-bit window keeps whatever
-// falls below the window only as a sticky part: non-zero or not.
-struct window {
-  u128 bits;
-  bool sticky;
-};
-
-// m x 2^-d in a window whose top bit is m's top bit at d = 0. Without
-// branches on d, which varies freely from one sum to the next.
-// From 127 on, m stands as its top bit at the window's bottom and the rest
-// as sticky: for rounding the same as m below the window, all sticky.
-inline window shift_right_with_sticky(std::uint64_t m, int d) {
+// The shift-with-sticky step: m x 2^-d in a 128-bit window whose top bit
+// is m's top bit at d = 0, whatever falls below the window jammed into its
+// last bit (non-zero or not is all that rounding needs of it there).
+// Without branches on d, which varies freely from one sum to the next;
+// from 127 on, m stands as its top bit at the window's bottom and the rest
+// as sticky: for rounding the same as m further below.
+inline u128 shift_right_jammed(std::uint64_t m, int d) {
   d = 127 + ((d - 127) & ((d - 127) >> 31));  // at most 127
   const int k = d & 63;
   const std::uint64_t kept = m >> k;
   const std::uint64_t out = (m << 1) << (63 - k);  // the bits that `kept` lost, at the top
   const bool first_word = d < 64;
-  return {{pick(first_word, kept, std::uint64_t{0}), pick(first_word, out, kept)}, !first_word && out != 0};
+  return {pick(first_word, kept, std::uint64_t{0}), pick(first_word, out, kept | static_cast<std::uint64_t>(out != 0))};
 }
 
-// hi:lo shifted left until hi's top bit is set, with e lowered to match;
-// hi:lo is not zero.
-inline void normalise(std::uint64_t& hi, std::uint64_t& lo, int& e) {
-  if (hi == 0) {
-    hi = lo;
-    lo = 0;
+// The left shift that sets the top bit of a non-zero hi:lo, with e lowered
+// to match.
+inline void normalise(u128& v, int& e) {
+  if (v.hi == 0) [[unlikely]] {  // only after a cancellation, which is exact
+    v = {v.lo, 0};
     e -= 64;
   }
-  const int shift = std::countl_zero(hi);
-  hi = hi << shift | (lo >> 1) >> (63 - shift);
-  lo <<= shift;
+  const int shift = std::countl_zero(v.hi);
+  v = {v.hi << shift | (v.lo >> 1) >> (63 - shift), v.lo << shift};
   e -= shift;
 }
+
+inline u128 plus(u128 a, u128 b) {
+  const std::uint64_t lo = a.lo + b.lo;
+  return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
+}
+inline u128 minus(u128 a, u128 b) { return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo}; }
 
 // Half to even, without a branch: whether to add one unit to m, given the
 // part below it with its half at the top bit.
@@ -221,33 +220,28 @@ inline extended out_of_line(fp_flags& raised, Step step, Args... args) {
 }
 
 // |a| + |b| or |a| - |b| in one path without a branch on which, as the
-// signs make it: the smaller magnitude, aligned with the shift-with-sticky
-// step, is added, or its complement is (x + ~y + 1 = x - y), less one
-// unit at the window's bottom when a sticky part is subtracted too; the
-// sticky bit then stands for the part above it. A carry out of a sum
-// shifts the result right by one, a difference is normalised to the left.
+// signs make it. Both magnitudes sit one bit below the top of a 128-bit
+// window, the smaller shifted by the exponents' difference with the
+// sticky step, so that a sum cannot overflow it; the jammed last bit lies
+// far enough below the rounding point, which a difference moves at most
+// two bits down unless the exponents are within one, when nothing is cut.
 // The sign is a's, flipped when |b| is the larger in a difference.
 [[gnu::always_inline]] inline extended add_or_subtract_magnitudes(bool a_negative, bool b_negative, unpacked a,
                                                                   unpacked b, fp_flags& raised) {
   const bool subtract = a_negative != b_negative;
-  const bool swap = (b.e > a.e) | ((b.e == a.e) & (b.m > a.m));
-  const unpacked x = pick(swap, b, a), y = pick(swap, a, b);
-  const window small = shift_right_with_sticky(y.m, x.e - y.e);
-  const std::uint64_t flip = 0 - static_cast<std::uint64_t>(subtract);
-  const std::uint64_t carry_in = subtract & !small.sticky;
-  std::uint64_t lo = (small.bits.lo ^ flip) + carry_in;
-  const std::uint64_t low_carry = lo < carry_in ? 1 : 0;
-  const std::uint64_t partial = x.m + (small.bits.hi ^ flip);
-  std::uint64_t hi = partial + low_carry;
-  const std::uint64_t carry = ((!subtract) & ((partial < x.m) | (hi < partial))) ? 1 : 0;
-  // A carry out of the top: one bit to the right, the bit that falls out
-  // kept as sticky.
-  lo = lo >> carry | (hi & carry) << 63 | (lo & carry);
-  hi = hi >> carry | carry << 63;
-  int e = x.e + static_cast<int>(carry);
-  if ((hi | lo | static_cast<std::uint64_t>(small.sticky)) == 0) return signed_zero(false);  // exact cancellation
-  normalise(hi, lo, e);  // a sticky part only exists when the shift is one bit at most
-  return round_and_pack(a_negative != (swap & subtract), e, hi, lo | static_cast<std::uint64_t>(small.sticky), raised);
+  const int a_above = a.e - b.e;
+  const bool swap = a_above < static_cast<int>(a.m < b.m);  // |b| > |a|
+  const std::uint64_t large_m = pick(swap, b.m, a.m), small_m = pick(swap, a.m, b.m);
+  const int d = a_above < 0 ? -a_above : a_above;
+  const u128 large{large_m >> 1, large_m << 63};
+  const u128 small = shift_right_jammed(small_m, d + 1);
+  const u128 sum = plus(large, small), difference = minus(large, small);
+  u128 v{pick(subtract, difference.hi, sum.hi), pick(subtract, difference.lo, sum.lo)};
+  if ((v.hi | v.lo) == 0) [[unlikely]]
+    return signed_zero(false);  // exact cancellation
+  int e = (a.e > b.e ? a.e : b.e) + 1;
+  normalise(v, e);
+  return round_and_pack(a_negative != (swap & subtract), e, v.hi, v.lo, raised);
 }
 
 // a rounded to an integer, half to even, for a normal a, without a branch
