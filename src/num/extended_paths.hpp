@@ -208,14 +208,16 @@ inline extended out_of_line(fp_flags& raised, Step step, Args... args) {
 
 [[gnu::always_inline]] inline extended divide_magnitudes(bool negative, unpacked x, unpacked y, fp_flags& raised) {
   // A quotient of 64 bits with its top bit set: x.m halved first unless it
-  // is below y.m.
-  const unsigned halved = x.m >= y.m ? 1 : 0;
-  const u128 n{x.m >> halved, halved != 0 ? x.m << 63 : 0};
+  // is below y.m. Neither this choice nor the half below varies in any
+  // way a branch could predict, hence the plain bit arithmetic.
+  const std::uint64_t halved = static_cast<std::uint64_t>(x.m >= y.m);
+  const u128 n{x.m >> halved, (x.m << 63) & (0 - halved)};
   std::uint64_t r = 0;
   const std::uint64_t q = divide(n, y.m, r);
   // The remainder against half the divisor gives the half and what is below.
   const std::uint64_t other = y.m - r;
-  const std::uint64_t rest = (r >= other ? top_bit : 0) | (r != 0 && r != other ? 1 : 0);
+  const std::uint64_t rest =
+      static_cast<std::uint64_t>(r >= other) << 63 | static_cast<std::uint64_t>((r != 0) & (r != other));
   return round_and_pack(negative, x.e - y.e - 1 + static_cast<int>(halved), q, rest, raised);
 }
 
