@@ -73,8 +73,8 @@ class extended {
   static constexpr extended indefinite() { return from_bits(0xFFFF, 0xC000000000000000); }
   static constexpr extended largest() { return from_bits(max_field - 1, ~std::uint64_t{0}); }
 
-  constexpr std::uint16_t sign_and_exponent() const { return sign_exp_; }
-  constexpr std::uint16_t exponent_field() const { return sign_exp_ & max_field; }
+  constexpr std::uint16_t sign_and_exponent() const { return static_cast<std::uint16_t>(sign_exp_); }
+  constexpr std::uint16_t exponent_field() const { return static_cast<std::uint16_t>(sign_exp_ & max_field); }
   constexpr std::uint64_t significand() const { return significand_; }
   constexpr bool negative() const { return (sign_exp_ & 0x8000) != 0; }
 
@@ -105,8 +105,8 @@ class extended {
     return significand_ >> (63 - b);
   }
 
-  constexpr extended operator-() const { return from_bits(sign_exp_ ^ 0x8000, significand_); }
-  constexpr extended abs() const { return from_bits(sign_exp_ & max_field, significand_); }
+  constexpr extended operator-() const { return from_bits(sign_and_exponent() ^ 0x8000, significand_); }
+  constexpr extended abs() const { return from_bits(exponent_field(), significand_); }
 
   // The same encoding, bit for bit (unlike ==, which has -0 == +0 and NaN
   // equal to nothing).
@@ -134,7 +134,9 @@ class extended {
 
  private:
   std::uint64_t significand_ = 0;
-  std::uint16_t sign_exp_ = 0;
+  // Sign and exponent in a full word: a copy then moves two whole words and
+  // never merges 16 bits into a register of undefined upper bits.
+  std::uint64_t sign_exp_ = 0;
 };
 
 // The operations, each rounding once; the exceptions raised are ORed into

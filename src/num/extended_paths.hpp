@@ -172,6 +172,10 @@ extended round_special(extended a, fp_flags& raised);
 // As round_and_pack, for a field outside 1 to max_field - 2.
 extended round_at_an_edge(std::uint16_t sign, int field, std::uint64_t m, std::uint64_t rest, fp_flags& raised);
 
+// x built anew from its bits: its unused bytes are then known zeros, which
+// a copy into a call need not load from x's place.
+inline extended anew(extended x) { return extended::from_bits(x.sign_and_exponent(), x.significand()); }
+
 // Calls one of them with flags of its own, ORed into `raised` after: the
 // caller's flags never have their address taken, so they can stay in a
 // register on the inline path.
@@ -233,12 +237,14 @@ inline extended out_of_line(fp_flags& raised, Step step, Args... args) {
   const bool subtract = a_negative != b_negative;
   const int a_above = a.e - b.e;
   const bool swap = a_above < static_cast<int>(a.m < b.m);  // |b| > |a|
-  const std::uint64_t large_m = pick(swap, b.m, a.m), small_m = pick(swap, a.m, b.m);
+  const std::uint64_t swapped = (a.m ^ b.m) & (0 - static_cast<std::uint64_t>(swap));
+  const std::uint64_t large_m = a.m ^ swapped, small_m = b.m ^ swapped;
   const int d = a_above < 0 ? -a_above : a_above;
   const u128 large{large_m >> 1, large_m << 63};
+  // The smaller one negated for a difference: ~x + 1 in both words.
+  const std::uint64_t flip = 0 - static_cast<std::uint64_t>(subtract);
   const u128 small = shift_right_jammed(small_m, d + 1);
-  const u128 sum = plus(large, small), difference = minus(large, small);
-  u128 v{pick(subtract, difference.hi, sum.hi), pick(subtract, difference.lo, sum.lo)};
+  u128 v = plus(large, plus({small.hi ^ flip, small.lo ^ flip}, {0, flip & 1}));
   if ((v.hi | v.lo) == 0) [[unlikely]]
     return signed_zero(false);  // exact cancellation
   int e = (a.e > b.e ? a.e : b.e) + 1;
@@ -277,35 +283,35 @@ namespace zor {
 inline extended mul(extended a, extended b, fp_flags& raised) {
   using namespace extended_paths;
   if (!both_normal(a, b)) [[unlikely]]
-    return out_of_line(raised, mul_special, a, b);
+    return out_of_line(raised, mul_special, anew(a), anew(b));
   return multiply_magnitudes(a.negative() != b.negative(), unpack_normal(a), unpack_normal(b), raised);
 }
 
 inline extended div(extended a, extended b, fp_flags& raised) {
   using namespace extended_paths;
   if (!both_normal(a, b)) [[unlikely]]
-    return out_of_line(raised, div_special, a, b);
+    return out_of_line(raised, div_special, anew(a), anew(b));
   return divide_magnitudes(a.negative() != b.negative(), unpack_normal(a), unpack_normal(b), raised);
 }
 
 inline extended add(extended a, extended b, fp_flags& raised) {
   using namespace extended_paths;
   if (!both_normal(a, b)) [[unlikely]]
-    return out_of_line(raised, sum_special, a, b, b.negative());
+    return out_of_line(raised, sum_special, anew(a), anew(b), b.negative());
   return add_or_subtract_magnitudes(a.negative(), b.negative(), unpack_normal(a), unpack_normal(b), raised);
 }
 
 inline extended sub(extended a, extended b, fp_flags& raised) {
   using namespace extended_paths;
   if (!both_normal(a, b)) [[unlikely]]
-    return out_of_line(raised, sum_special, a, b, !b.negative());
+    return out_of_line(raised, sum_special, anew(a), anew(b), !b.negative());
   return add_or_subtract_magnitudes(a.negative(), !b.negative(), unpack_normal(a), unpack_normal(b), raised);
 }
 
 inline extended round_to_integer(extended a, fp_flags& raised) {
   using namespace extended_paths;
   if (!both_normal(a, a)) [[unlikely]]
-    return out_of_line(raised, round_special, a);
+    return out_of_line(raised, round_special, anew(a));
   return round_normal(a, raised);
 }
 
