@@ -93,7 +93,9 @@ struct unpacked {
 inline bool both_normal(const extended& a, const extended& b) {
   const unsigned fa = a.exponent_field() - 1u, fb = b.exponent_field() - 1u;
   constexpr unsigned normal_fields = extended::max_field - 1u;
-  return ((fa < normal_fields) & (fb < normal_fields) & ((a.significand() & b.significand()) >> 63)) != 0;
+  // Fields 1 to max_field - 1 (a zero field wraps around), integer bits set.
+  const unsigned higher = fa > fb ? fa : fb;
+  return (static_cast<unsigned>(higher < normal_fields) & ((a.significand() & b.significand()) >> 63)) != 0;
 }
 
 // c ? a : b without a branch, where the choice varies freely from one
@@ -156,8 +158,7 @@ inline fp_flags inexact_if(bool cut) { return static_cast<fp_flags>(fp::inexact 
 [[gnu::always_inline]] inline extended round_in_range(std::uint16_t sign, int field, std::uint64_t m,
                                                       std::uint64_t rest, fp_flags& raised) {
   raised |= inexact_if(rest != 0);
-  m += round_up(m, rest);
-  const std::uint64_t carry = m == 0 ? 1 : 0;
+  const std::uint64_t carry = __builtin_add_overflow(m, round_up(m, rest), &m) ? 1 : 0;
   return extended::from_bits(static_cast<std::uint16_t>(sign | (field + static_cast<int>(carry))), m | carry << 63);
 }
 
