@@ -11,6 +11,7 @@
 
 #include "command/batch.hpp"
 #include "command/messages.hpp"
+#include "platform/platform.hpp"
 
 namespace zor {
 namespace {
@@ -31,15 +32,7 @@ constexpr kind_name kinds[] = {
     {"multivibrator", generator::multivibrator},
 };
 
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+bool write_all(int fd, std::string_view text) { return platform::write_all(fd, text); }
 
 int usage_error(const message& what, std::string_view argument = {}) {
   write_all(STDERR_FILENO, usage_error_line(what, argument));

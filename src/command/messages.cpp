@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "command/version.hpp"
+#include "platform/platform.hpp"
 #include "text/cp866.hpp"
 #include "text/encoding.hpp"
 
@@ -97,7 +98,7 @@ language message_language() {
   const char* locale = set_variable("LC_ALL");
   if (locale == nullptr) locale = set_variable("LC_MESSAGES");
   if (locale == nullptr) locale = set_variable("LANG");
-  if (locale == nullptr) return language::english;
+  if (locale == nullptr) return platform::user_interface_russian() ? language::russian : language::english;
   std::string_view name = locale;
   if (name == "C" || name == "POSIX" || name.starts_with("C.")) return language::english;
   if (const char* list = set_variable("LANGUAGE")) name = list;

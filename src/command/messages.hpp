@@ -12,7 +12,8 @@ enum class language { english, russian };
 
 // The language of messages as the environment sets it: LC_ALL, LC_MESSAGES,
 // LANG, the first one set; under a locale other than C or POSIX a LANGUAGE
-// list comes first. Read from the environment, so that a language whose
+// list comes first. With none set, English, but on Windows the user's
+// interface language. Read from the environment, so that a language whose
 // locale is not installed still counts.
 language message_language();
 

@@ -1,21 +1,13 @@
 #include "end/standard_descriptors.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "platform/platform.hpp"
 
 namespace zor {
 
 void fill_closed_standard_descriptors() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    // The lowest free number is `fd` itself, the lower ones being open.
-    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    if (opened >= 0 && opened != fd) {
-      ::dup2(opened, fd);
-      ::close(opened);
-    }
+  // In order, so that the null device opened for one takes its number.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (platform::standard_descriptor_closed(fd)) platform::open_null_device_on(fd);
   }
 }
 
