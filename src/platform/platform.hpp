@@ -16,8 +16,8 @@ std::string text_codeset();
 
 // Writes all of `bytes` to descriptor `fd` (0 to 2), resuming after an
 // interruption; false, with errno set, when it cannot. On Windows a console
-// whose output code page is neither 866 nor UTF-8 gets UTF-8 text converted
-// to its code page.
+// gets the text in its output code page (in its Unicode form where that code
+// page lacks one of its characters), a file or a pipe in UTF-8.
 bool write_all(int fd, std::string_view bytes);
 
 // A write to a closed pipe fails instead of ending the process.

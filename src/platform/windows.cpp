@@ -32,12 +32,27 @@ std::wstring widened(std::string_view bytes, UINT from) {
   return wide;
 }
 
-std::string narrowed(std::wstring_view wide, UINT to) {
+// `wide` in code page `to`; `lossy` tells whether a character had to be
+// replaced (never asked of UTF-8, which holds every one).
+std::string narrowed(std::wstring_view wide, UINT to, BOOL* lossy = nullptr) {
   const int size = static_cast<int>(wide.size());
   const int n = WideCharToMultiByte(to, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
   std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-  if (n > 0) WideCharToMultiByte(to, 0, wide.data(), size, out.data(), n, nullptr, nullptr);
+  if (n > 0) WideCharToMultiByte(to, 0, wide.data(), size, out.data(), n, nullptr, to == CP_UTF8 ? nullptr : lossy);
   return out;
+}
+
+bool write_console_wide(HANDLE h, std::wstring_view wide) {
+  while (!wide.empty()) {
+    DWORD written = 0;
+    const DWORD size = wide.size() > 16384 ? 16384 : static_cast<DWORD>(wide.size());
+    if (!WriteConsoleW(h, wide.data(), size, &written, nullptr) || written == 0) {
+      errno = EIO;
+      return false;
+    }
+    wide.remove_prefix(written);
+  }
+  return true;
 }
 
 int errno_of(DWORD error) {
@@ -65,13 +80,18 @@ bool write_all(int fd, std::string_view bytes) {
     errno = EBADF;
     return false;
   }
-  // A console takes its own code page; a file or a pipe, UTF-8.
+  // A console takes its own code page; a file or a pipe, UTF-8. Text that
+  // the console's code page cannot hold goes to it in its Unicode form, so
+  // that no character turns into a question mark.
   const UINT from = text_code_page();
   const UINT console = console_code_page(h);
   const UINT to = console != 0 ? console : CP_UTF8;
   std::string converted;
   if (to != from && !bytes.empty()) {
-    converted = narrowed(widened(bytes, from), to);
+    const std::wstring wide = widened(bytes, from);
+    BOOL lossy = FALSE;
+    converted = narrowed(wide, to, &lossy);
+    if (lossy) return write_console_wide(h, wide);
     bytes = converted;
   }
   while (!bytes.empty()) {
