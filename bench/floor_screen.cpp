@@ -4,7 +4,7 @@
 #include <clocale>
 
 #include "console/screen.hpp"
-#include "console/tty_terminal.hpp"
+#include "terminal/user_terminal.hpp"
 
 int main() {
   std::setlocale(LC_ALL, "");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/renderer.hpp"
+#include "terminal/renderer.hpp"
 #include "flow/screens.hpp"
 
 namespace {

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/generators.hpp"
 #include "num/extended.hpp"
 #include "num/fault_sites.hpp"
 #include "num/number_conversion.hpp"
@@ -128,6 +129,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view c1 = blank == std::string_view::npos ? std::string_view("1") : words.substr(blank + 1, 64);
   check_conversion(r1);
   check_conversion(c1);
-  check_calculation(static_cast<generator>(data[21] / 24 % 5), r1, c1);
+  check_calculation(generators[data[21] / 24 % std::size(generators)].kind, r1, c1);
   return 0;
 }

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 #include "text/cp866.hpp"
 #include "text/encoding.hpp"
 

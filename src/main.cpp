@@ -5,10 +5,10 @@
 
 #include "command/command_line.hpp"
 #include "console/console.hpp"
-#include "console/tty_terminal.hpp"
 #include "end/standard_descriptors.hpp"
 #include "flow/flow.hpp"
 #include "platform/platform.hpp"
+#include "terminal/user_terminal.hpp"
 #include "text/cp866.hpp"
 #include "text/encoding.hpp"
 

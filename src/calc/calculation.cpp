@@ -1,6 +1,8 @@
 #include "calc/calculation.hpp"
 
 #include "calc/formula_constants.hpp"
+#include "calc/formula_sites.hpp"
+#include "calc/generators.hpp"
 #include "calc/quantities.hpp"
 #include "calc/shared_texts.hpp"
 #include "num/arith.hpp"
@@ -19,23 +21,6 @@ Real6 period_s;
 
 namespace {
 
-// K of the generators whose frequency is K / (R1 x C1).
-extended gen_factor(generator g) {
-  switch (g) {
-    case generator::nand:
-      return constants::nand_factor;
-    case generator::nor:
-      return constants::nor_factor;
-    case generator::inverter:
-      return constants::inverter_factor;
-    case generator::ne555:
-      return constants::ne555_factor;
-    case generator::multivibrator:
-      break;
-  }
-  return 0;
-}
-
 constexpr auto hz = "Hz"_cp866;
 constexpr auto seconds = "секунд"_cp866;
 
@@ -49,25 +34,37 @@ result_line compose(std::string_view label, std::string_view value, std::string_
 
 }  // namespace
 
+namespace {
+
+constexpr bool in_their_order() {
+  for (std::size_t i = 0; i < std::size(generators); ++i) {
+    if (static_cast<std::size_t>(generators[i].kind) != i) return false;
+  }
+  return true;
+}
+static_assert(in_their_order(), "the generators' records go in the order of their kinds");
+
+}  // namespace
+
+void frequency_then_period(const extended& factor, const extended& r_times_c) {
+  frequency_hz = pack_real6(checked_div(factor, r_times_c, sites::divide_factor_by_product), sites::store_frequency_hz);
+  period_s =
+      pack_real6(checked_div(1, unpack_real6(frequency_hz), sites::divide_one_by_frequency), sites::store_period_s);
+}
+
+void period_then_frequency(const extended& factor, const extended& r_times_c) {
+  const extended doubled = checked_mul(r_times_c, 2, sites::double_product);
+  period_s = pack_real6(checked_mul(doubled, factor, sites::scale_by_0693), sites::store_period_s);
+  frequency_hz =
+      pack_real6(checked_div(1, unpack_real6(period_s), sites::divide_one_by_period), sites::store_frequency_hz);
+}
+
 void calculate(generator g) {
   c1_farads = pack_real6(checked_mul(unpack_real6(c1_microfarads), constants::microfarad, sites::scale_microfarads),
                          sites::store_c1_farads);
   const extended r_times_c = checked_mul(unpack_real6(r1_ohms), unpack_real6(c1_farads), sites::product_r1_c1);
-  if (g != generator::multivibrator) {
-    // The frequency K / (R1 x C1) first, the period its inverse.
-    frequency_hz =
-        pack_real6(checked_div(gen_factor(g), r_times_c, sites::divide_factor_by_product), sites::store_frequency_hz);
-    period_s =
-        pack_real6(checked_div(1, unpack_real6(frequency_hz), sites::divide_one_by_frequency), sites::store_period_s);
-  } else {
-    // The multivibrator's period 2 x 0.693 x R x C first, the frequency its
-    // inverse.
-    const extended doubled = checked_mul(r_times_c, 2, sites::double_product);
-    period_s =
-        pack_real6(checked_mul(doubled, constants::half_period_factor, sites::scale_by_0693), sites::store_period_s);
-    frequency_hz =
-        pack_real6(checked_div(1, unpack_real6(period_s), sites::divide_one_by_period), sites::store_frequency_hz);
-  }
+  const generator_record& record = record_of(g);
+  record.formula->compute(record.factor, r_times_c);
 }
 
 result_line frequency_line() { return compose(freq_label, format_fixed(unpack_real6(frequency_hz), 6, 2), hz); }

@@ -9,6 +9,7 @@
 
 namespace zor {
 
+// One per record of calc/generators.hpp, in the same order.
 enum class generator { nand, nor, inverter, ne555, multivibrator };
 
 // Computes C1 in farads, the frequency and the period from `r1_ohms` and

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/generators.hpp"
 #include "command/batch.hpp"
 #include "command/messages.hpp"
 #include "platform/platform.hpp"
@@ -19,23 +20,10 @@ namespace {
 constexpr int usage_exit = 2;
 constexpr int write_failure_exit = 1;
 
-struct kind_name {
-  std::string_view name;
-  generator kind;
-};
-
-constexpr kind_name kinds[] = {
-    {"nand", generator::nand},
-    {"nor", generator::nor},
-    {"not", generator::inverter},
-    {"ne555", generator::ne555},
-    {"multivibrator", generator::multivibrator},
-};
-
 bool write_all(int fd, std::string_view text) { return platform::write_all(fd, text); }
 
-int usage_error(const message& what, std::string_view argument = {}) {
-  write_all(STDERR_FILENO, usage_error_line(what, argument));
+int usage_error(const message& what, std::initializer_list<std::string_view> arguments = {}) {
+  write_all(STDERR_FILENO, usage_error_line(what, arguments));
   return usage_exit;
 }
 
@@ -80,18 +68,18 @@ std::optional<int> run_command_line(int argc, char** argv) {
         kind = optarg;
         break;
       case ':':
-        return usage_error(messages::needs_kind, option_text(argv[optind - 1]));
+        return usage_error(messages::needs_kind, {option_text(argv[optind - 1])});
       default: {
         // An unknown long option, a value given to --help or --version, or
         // an unknown short option (a negative number, most likely, when it
         // is a digit or a point).
-        if (optopt == 0) return usage_error(messages::unknown_option, option_text(argv[optind - 1]));
+        if (optopt == 0) return usage_error(messages::unknown_option, {option_text(argv[optind - 1])});
         if (optopt == 'h' || optopt == 'V') {
-          return usage_error(messages::takes_no_value, option_text(argv[optind - 1]));
+          return usage_error(messages::takes_no_value, {option_text(argv[optind - 1])});
         }
         const char short_option[] = {'-', static_cast<char>(optopt), '\0'};
         const bool numeric = (optopt >= '0' && optopt <= '9') || optopt == '.';
-        return usage_error(numeric ? messages::unknown_option_negative : messages::unknown_option, short_option);
+        return usage_error(numeric ? messages::unknown_option_negative : messages::unknown_option, {short_option});
       }
     }
   }
@@ -99,16 +87,13 @@ std::optional<int> run_command_line(int argc, char** argv) {
   const std::vector<std::string_view> operands(argv + optind, argv + argc);
   if (kind == nullptr) {
     if (operands.empty()) return std::nullopt;
-    return usage_error(messages::unexpected_argument, operands.front());
+    return usage_error(messages::unexpected_argument, {operands.front()});
   }
-  const kind_name* chosen = nullptr;
-  for (const kind_name& k : kinds) {
-    if (k.name == kind) chosen = &k;
-  }
-  if (chosen == nullptr) return usage_error(messages::unknown_kind, kind);
+  const generator_record* chosen = generator_named(kind);
+  if (chosen == nullptr) return usage_error(messages::unknown_kind, {kind, kind_names()});
   if (operands.empty()) return usage_error(messages::needs_r1_and_c1);
   if (operands.size() == 1) return usage_error(messages::needs_c1);
-  if (operands.size() > 2) return usage_error(messages::unexpected_argument, operands[2]);
+  if (operands.size() > 2) return usage_error(messages::unexpected_argument, {operands[2]});
   const std::string r1 = entry_word(operands[0]);
   if (r1.empty()) return usage_error(messages::r1_blank);
   const std::string c1 = entry_word(operands[1]);

@@ -1,7 +1,9 @@
 #include "command/messages.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "calc/generators.hpp"
 #include "command/version.hpp"
 #include "platform/platform.hpp"
 #include "text/cp866.hpp"
@@ -26,12 +28,9 @@ constexpr std::string_view help_english =
     "  -h, --help             show this help and exit\n"
     "  -V, --version          show the version and exit\n"
     "\n"
-    "KIND is one of:\n"
-    "  nand           RC generator on two-input NAND gates\n"
-    "  nor            RC generator on two-input NOR gates\n"
-    "  not            RC generator on inverters\n"
-    "  ne555          generator on the NE555 timer\n"
-    "  multivibrator  symmetric two-transistor multivibrator\n"
+    "KIND is one of:\n";
+
+constexpr std::string_view help_english_end =
     "\n"
     "Numbers: digits with an optional sign, point and exponent (1000, .5, 4.7e-3).\n"
     "A negative R1 or C1 goes after \"--\": zor --calc nand -- -1000 1\n"
@@ -55,12 +54,9 @@ constexpr auto help_russian =
     "  -h, --help             показать эту справку и выйти\n"
     "  -V, --version          показать версию и выйти\n"
     "\n"
-    "ВИД:\n"
-    "  nand           RC-генератор на элементах 2И-НЕ\n"
-    "  nor            RC-генератор на элементах 2ИЛИ-НЕ\n"
-    "  not            RC-генератор на элементах НЕ\n"
-    "  ne555          генератор на таймере NE555\n"
-    "  multivibrator  симметричный мультивибратор на двух транзисторах\n"
+    "ВИД:\n"_cp866;
+
+constexpr auto help_russian_end =
     "\n"
     "Числа: цифры с необязательными знаком, точкой и порядком (1000, .5, 4.7e-3).\n"
     "Отрицательное R1 или C1 пишется после \"--\": zor --calc nand -- -1000 1\n"
@@ -76,7 +72,7 @@ constexpr auto unknown_option_ru = "неизвестный ключ '{}'"_cp866;
 constexpr auto unknown_option_negative_ru = "неизвестный ключ '{}' (отрицательное число пишется после '--')"_cp866;
 constexpr auto needs_kind_ru = "ключу '{}' нужен ВИД"_cp866;
 constexpr auto takes_no_value_ru = "ключ '{}' пишется без значения"_cp866;
-constexpr auto unknown_kind_ru = "неизвестный ВИД '{}' (nand, nor, not, ne555, multivibrator)"_cp866;
+constexpr auto unknown_kind_ru = "неизвестный ВИД '{}' ({})"_cp866;
 constexpr auto needs_r1_and_c1_ru = "для --calc нужны R1 и C1"_cp866;
 constexpr auto needs_c1_ru = "для --calc нужно C1 после R1"_cp866;
 constexpr auto unexpected_argument_ru = "лишний аргумент '{}'"_cp866;
@@ -106,18 +102,47 @@ language message_language() {
   return code == "ru" ? language::russian : language::english;
 }
 
-std::string localized(const message& m, std::string_view argument) {
+std::string localized(const message& m, std::initializer_list<std::string_view> arguments) {
   std::string out;
   if (message_language() == language::russian) {
     append_text(out, m.russian, locale_encoding());
   } else {
     out = m.english;
   }
-  if (const auto at = out.find("{}"); at != std::string::npos) out.replace(at, 2, argument);
+  std::size_t from = 0;
+  for (std::string_view argument : arguments) {
+    const std::size_t at = out.find("{}", from);
+    if (at == std::string::npos) break;
+    out.replace(at, 2, argument);
+    from = at + argument.size();
+  }
   return out;
 }
 
-std::string help_text() { return localized({help_english, help_russian}); }
+std::string localized(const message& m, std::string_view argument) { return localized(m, {argument}); }
+
+std::string help_text() {
+  std::size_t width = 0;
+  for (const generator_record& g : generators) width = std::max(width, g.name.size());
+  std::string english(help_english), russian(help_russian);
+  for (const generator_record& g : generators) {
+    const std::string name = "  " + std::string(g.name) + std::string(width + 2 - g.name.size(), ' ');
+    english += name + std::string(g.help_english) + '\n';
+    russian += name + std::string(g.help_russian) + '\n';
+  }
+  english += help_english_end;
+  russian += help_russian_end;
+  return localized({english, russian});
+}
+
+std::string kind_names() {
+  std::string names;
+  for (const generator_record& g : generators) {
+    if (!names.empty()) names += ", ";
+    names += g.name;
+  }
+  return names;
+}
 
 std::string version_text() {
   std::string out = "zor ";
@@ -126,8 +151,12 @@ std::string version_text() {
   return out;
 }
 
+std::string usage_error_line(const message& what, std::initializer_list<std::string_view> arguments) {
+  return "zor: " + localized(what, arguments) + localized({"; see 'zor --help'\n", see_help_russian});
+}
+
 std::string usage_error_line(const message& what, std::string_view argument) {
-  return "zor: " + localized(what, argument) + localized({"; see 'zor --help'\n", see_help_russian});
+  return usage_error_line(what, {argument});
 }
 
 namespace messages {
@@ -137,7 +166,7 @@ const message unknown_option_negative{"unknown option '{}' (a negative number go
                                       unknown_option_negative_ru};
 const message needs_kind{"option '{}' needs KIND", needs_kind_ru};
 const message takes_no_value{"option '{}' takes no value", takes_no_value_ru};
-const message unknown_kind{"unknown KIND '{}' (nand, nor, not, ne555, multivibrator)", unknown_kind_ru};
+const message unknown_kind{"unknown KIND '{}' ({})", unknown_kind_ru};
 const message needs_r1_and_c1{"--calc needs R1 and C1", needs_r1_and_c1_ru};
 const message needs_c1{"--calc needs C1 after R1", needs_c1_ru};
 const message unexpected_argument{"unexpected argument '{}'", unexpected_argument_ru};

@@ -3,6 +3,7 @@
 // encoding.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,10 @@ struct message {
   std::string_view russian;
 };
 
-// `m` in the user's language and the locale's encoding, "{}" replaced by
-// `argument` as it came (it is in the locale's encoding already).
+// `m` in the user's language and the locale's encoding, each "{}" in turn
+// replaced by one of `arguments` as it came (they are in the locale's
+// encoding already).
+std::string localized(const message& m, std::initializer_list<std::string_view> arguments);
 std::string localized(const message& m, std::string_view argument = {});
 
 // The usage, for --help.
@@ -36,7 +39,12 @@ std::string version_text();
 
 // The one line of a usage error: "zor: ", what is wrong, a pointer to
 // --help, a line break.
-std::string usage_error_line(const message& what, std::string_view argument = {});
+std::string usage_error_line(const message& what, std::initializer_list<std::string_view> arguments = {});
+std::string usage_error_line(const message& what, std::string_view argument);
+
+// The generators' names as KIND takes them, in the help's order, joined by
+// ", ".
+std::string kind_names();
 
 namespace messages {
 

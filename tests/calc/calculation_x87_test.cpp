@@ -11,6 +11,7 @@
 #include <string>
 
 #include "calc/formula_constants.hpp"
+#include "calc/generators.hpp"
 #include "reference/x87_paths.hpp"
 #include "support/calculation_run.hpp"
 #include "support/x87.hpp"
@@ -50,14 +51,12 @@ std::string typed_value(tokens::engine& g, bool resistor) {
 
 TEST(CalculationAgainstX87, WholeCalculationsBitForBit) {
   tokens::engine g(17);
-  const generator kinds[] = {generator::nand, generator::nor, generator::inverter, generator::ne555,
-                             generator::multivibrator};
-  for (int i = 0; i < 20000; ++i) {
-    const generator kind = kinds[i % 5];
+  for (std::size_t i = 0; i < 20000; ++i) {
+    const generator kind = generators[i % std::size(generators)].kind;
     const std::string r1 = typed_value(g, true), c1 = typed_value(g, false);
     const testing::calculation_outcome ours = testing::run_calculation(kind, r1, c1);
     const x87ref::calculation want = x87ref::calculate(kind, r1, c1);
-    const std::string what = "generator " + std::to_string(i % 5) + " R1 " + r1 + " C1 " + c1;
+    const std::string what = "generator " + std::string(record_of(kind).name) + " R1 " + r1 + " C1 " + c1;
     ASSERT_EQ(ours.code, want.code) << what;
     const Real6 stored[5] = {want.r1_ohms, want.c1_microfarads, want.c1_farads, want.frequency_hz, want.period_s};
     for (int q = 0; q < 5; ++q) ASSERT_EQ(ours.stored[q], stored[q]) << what << " quantity " << q;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/generators.hpp"
 #include "calc/quantities.hpp"
 #include "calc/shared_texts.hpp"
 #include "console/console.hpp"
@@ -152,31 +153,24 @@ constexpr std::uint8_t blue = 1;
 
 golden calculator_golden(const char* name) { return load_golden(std::string(ZOR_GOLDEN_DIR) + "/" + name + ".txt"); }
 
-struct screen_case {
-  const char* golden_name;
-  void (*calc)();
-};
-
-class CalculatorScreen : public ::testing::TestWithParam<screen_case> {};
+// Every generator's screen, its golden picture named as the generator.
+class CalculatorScreen : public ::testing::TestWithParam<generator_record> {};
 
 // The whole screen after R1 1000 and C1 1, every cell, the cursor and the
 // attribute left in force. The NE555 and the multivibrator write more lines
 // than the screen has rows: both end with the drawing from row 1 and the
 // closing lines at the bottom.
 TEST_P(CalculatorScreen, MatchesItsGoldenPicture) {
-  const calc_run run = run_calc(GetParam().calc, "1000\r1\r");
+  const calc_run run = run_calc(GetParam().calculator, "1000\r1\r");
   ASSERT_FALSE(run.result.ended.has_value()) << run.result.ended->message;
-  const golden want = calculator_golden(GetParam().golden_name);
+  const golden want = calculator_golden(std::string(GetParam().name).c_str());
   EXPECT_EQ(describe_differences(want.picture, run.shown), "");
   EXPECT_EQ(run.attribute_after, want.attribute);
   EXPECT_EQ(want.attribute, attr(12, blue));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, CalculatorScreen,
-                         ::testing::Values(screen_case{"nand", calc_nand}, screen_case{"nor", calc_nor},
-                                           screen_case{"not", calc_not}, screen_case{"ne555", calc_ne555},
-                                           screen_case{"multivibrator", calc_multivibrator}),
-                         [](const auto& info) { return std::string(info.param.golden_name); });
+INSTANTIATE_TEST_SUITE_P(Screens, CalculatorScreen, ::testing::ValuesIn(generators),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Calculators, TitleAndPromptAreShownBeforeTheFirstKey) {
   struct {

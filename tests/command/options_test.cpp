@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/generators.hpp"
 #include "run_program.hpp"
 #include "text/cp866.hpp"
 
@@ -64,9 +65,14 @@ TEST(Help, ListsTheOptionsAndEveryKind) {
     EXPECT_EQ(run.exit_code, 0) << option;
     EXPECT_EQ(run.err, "") << option;
     EXPECT_TRUE(run.out.starts_with("Usage: zor\n")) << run.out;
-    for (const char* word : {"--calc KIND R1 C1", "--help", "--version", "  nand ", "  nor ", "  not ", "  ne555 ",
-                             "  multivibrator ", "man zor"}) {
+    for (const char* word : {"--calc KIND R1 C1", "--help", "--version", "man zor"}) {
       EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    }
+    for (const generator_record& g : generators) {
+      const std::string line = "\n  " + std::string(g.name) + " ";
+      const std::size_t at = run.out.find(line);
+      ASSERT_NE(at, std::string::npos) << g.name;
+      EXPECT_EQ(run.out.substr(at + 18, g.help_english.size() + 1), std::string(g.help_english) + "\n") << g.name;
     }
   }
   // Help comes first, whatever follows.

@@ -17,7 +17,6 @@
 #include "console/console.hpp"
 #include "end/standard_descriptors.hpp"
 #include "num/arith.hpp"
-#include "num/fault_sites.hpp"
 #include "platform/platform.hpp"
 #include "support/scripted_terminal.hpp"
 
@@ -72,7 +71,7 @@ TEST(EndOfRun, LeavesTheProcessorsArithmeticAlone) {
   scripted_terminal t;
   extended third;
   run_scripted(t, [&] {
-    third = checked_div(1, 3, sites::divide_one_by_period);
+    third = checked_div(1, 3, fault_site{0x0003, 0x0070});
     end_run(0);
   });
   EXPECT_EQ(std::fegetround(), FE_UPWARD);

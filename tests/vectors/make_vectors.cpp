@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "calc/generators.hpp"
 #include "operand_classes.hpp"
 #include "reference/x87_paths.hpp"
 #include "support/extended_hex.hpp"
@@ -113,8 +114,6 @@ void calculations() {
   calculation(generator::ne555, "1.10758220103979111e+04", "6.10344972944777990e-09");
   calculation(generator::nand, "1.18973149535723176502e4932", "1");
   tokens::engine g(4);
-  const generator kinds[] = {generator::nand, generator::nor, generator::inverter, generator::ne555,
-                             generator::multivibrator};
   for (int written = 0; written < 500;) {
     const auto typed = [&](bool resistor) {
       if (tokens::between(g, 0, 3) == 0) return tokens::any(g);
@@ -124,7 +123,7 @@ void calculations() {
     };
     const std::string r1 = typed(true), c1 = typed(false);
     if (!plain(r1) || !plain(c1)) continue;
-    calculation(kinds[written % 5], r1, c1);
+    calculation(generators[written % std::size(generators)].kind, r1, c1);
     ++written;
   }
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "calc/formula_sites.hpp"
 #include "num/fault_sites.hpp"
 
 namespace zor::x87ref {

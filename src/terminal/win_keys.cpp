@@ -1,8 +1,8 @@
-#include "console/win_keys.hpp"
+#include "terminal/win_keys.hpp"
 
 #include <optional>
 
-#include "console/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 #include "text/cp866.hpp"
 
 namespace zor {

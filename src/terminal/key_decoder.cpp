@@ -1,4 +1,4 @@
-#include "console/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 
 #include <array>
 #include <optional>
@@ -337,10 +337,7 @@ void key_decoder::ground_byte(std::uint8_t b, std::vector<key_event>& out) {
     state_ = state::escape;
     return;
   }
-  if (b == user_break_byte) {
-    out.push_back({key_event::kind::user_break, 0});
-    return;
-  }
+  // The user break never comes here: `feed` takes it wherever it stands.
   if (b < 0x80) {
     if (b == 0x7F || b == 0x08) {
       out.push_back(character(8));  // Backspace, whichever byte it sends

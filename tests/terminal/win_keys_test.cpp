@@ -1,6 +1,6 @@
 // The Windows console's key events read as the key decoder reads the bytes a
 // terminal sends for the same keys.
-#include "console/win_keys.hpp"
+#include "terminal/win_keys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 
 namespace zor {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/renderer.hpp"
+#include "terminal/renderer.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -327,11 +327,7 @@ void renderer::render(const screen& target, view_origin view, std::string& out) 
 
 void renderer::clear_terminal(std::string& out) {
   out += "\x1b[0m\x1b[H\x1b[2J";
-  clear_first_ = false;
-  std::fill(shown_.begin(), shown_.end(), default_blank);
-  pen_ = {true, true, 0};
-  cursor_column_ = 0;
-  cursor_row_ = 0;
+  assume_blank();
 }
 
 renderer::frame renderer::frame_of(const screen& target, view_origin view) const {
@@ -361,6 +357,7 @@ renderer::changes renderer::find_changes(const frame& f) const {
   return c;
 }
 
+template <bool with_below>
 renderer::row_cost renderer::reckon_row(const cell* want, const std::uint32_t* shown_row, int columns, int from,
                                         int first, std::uint32_t row_blank, std::uint32_t below_blank) const {
   // Without branches: the cells change in no pattern a branch could guess.
@@ -371,13 +368,15 @@ renderer::row_cost renderer::reckon_row(const cell* want, const std::uint32_t* s
     const std::size_t size = glyph_size(want[column].ch);
     const std::size_t changed = shown_row[column] != key;
     const std::size_t row_drawn = static_cast<std::size_t>(column >= first) & (key != row_blank);
-    const std::size_t below_drawn = key != below_blank;
     cost.changed += changed * (size + 4 * (1 - in_changed));
     cost.row_erased += row_drawn * (size + 4 * (1 - in_row_erased));
-    cost.below_erased += below_drawn * (size + 4 * (1 - in_below_erased));
     in_changed = changed;
     in_row_erased = row_drawn;
-    in_below_erased = below_drawn;
+    if constexpr (with_below) {
+      const std::size_t below_drawn = key != below_blank;
+      cost.below_erased += below_drawn * (size + 4 * (1 - in_below_erased));
+      in_below_erased = below_drawn;
+    }
   }
   return cost;
 }
@@ -402,7 +401,7 @@ bool renderer::erasing_below_pays(const frame& f, const changes& c) const {
     const std::uint32_t last_key = last.ch == ' ' && erasable(last.attr) ? key_of(last) : default_blank;
     const int first = c.first_of[row];
     const int from = row == c.first_row ? c.first_of[c.first_row] : 0;
-    const row_cost cost = reckon_row(want, shown_row(f, row), f.columns, from, first, last_key, corner_key);
+    const row_cost cost = reckon_row<true>(want, shown_row(f, row), f.columns, from, first, last_key, corner_key);
     below += cost.below_erased;
     if (first < f.columns)
       by_rows += last_key == default_blank ? cost.changed : std::min(cost.changed, 3 + cost.row_erased);
@@ -446,7 +445,7 @@ void renderer::draw_rows(const frame& f, const changes& c, row_state& st, std::s
     const int blank = ends_erased ? -1 : erasable_blank(want, f.columns, first);
     bool erase = false;
     if (blank >= 0) {
-      const row_cost cost = reckon_row(want, shown, f.columns, first, first, key_of(want[blank]), default_blank);
+      const row_cost cost = reckon_row<false>(want, shown, f.columns, first, first, key_of(want[blank]), 0);
       erase = 3 + cost.row_erased < cost.changed;
     }
     const char* end = erase ? emit_row_erased(bytes, st, row, want, shown, first, want[blank].attr)

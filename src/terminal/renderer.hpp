@@ -110,8 +110,8 @@ class renderer {
   // The bytes a row's cells from a column on cost, three ways: only the
   // changed cells; after an erase to the row's end, every cell from its
   // first change on but the erase's blanks; after an erase below, every cell
-  // but that erase's blanks. Each run of drawn cells adds a move, taken as
-  // four bytes.
+  // but that erase's blanks (reckoned only when asked for). Each run of drawn
+  // cells adds a move, taken as four bytes.
   struct row_cost {
     std::size_t changed = 0, row_erased = 0, below_erased = 0;
   };
@@ -126,6 +126,7 @@ class renderer {
   void place_cursor(const frame& f, row_state& st, std::string& out) const;
 
   int first_change(const frame& f, int row) const;
+  template <bool with_below>
   row_cost reckon_row(const cell* want, const std::uint32_t* shown_row, int columns, int from, int first,
                       std::uint32_t row_blank, std::uint32_t below_blank) const;
   int erasable_blank(const cell* want, int columns, int first) const;

@@ -1,4 +1,4 @@
-#include "console/terminfo_colors.hpp"
+#include "terminal/terminfo_colors.hpp"
 
 #include <curses.h>
 #include <term.h>

@@ -6,17 +6,18 @@
 // lets the page run until a key comes.
 #include <emscripten.h>
 
-#include <algorithm>
 #include <array>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.hpp"
-#include "console/renderer.hpp"
-#include "console/tty_terminal.hpp"
 #include "end/end_of_run.hpp"
+#include "terminal/hand_back.hpp"
+#include "terminal/key_decoder.hpp"
+#include "terminal/key_queue.hpp"
+#include "terminal/open_once.hpp"
+#include "terminal/renderer.hpp"
+#include "terminal/user_terminal.hpp"
 
 namespace {
 
@@ -54,7 +55,7 @@ class web_terminal final : public terminal {
   // xterm.js takes UTF-8, has 16 colours and erases in the colours in force.
   web_terminal() : renderer_(terminal_traits{encoding::utf8, true, true}) {}
 
-  void open();
+  bool open(std::string& why_not);
 
   void show(const screen& s) override;
   void bell() override { page_bell(); }
@@ -68,9 +69,8 @@ class web_terminal final : public terminal {
 
   key_decoder decoder_{encoding::utf8};
   renderer renderer_;
-  std::deque<key_event> keys_;
+  key_queue keys_;
   std::vector<key_event> decoded_;
-  bool break_key_ = false;
   screen last_;
   bool have_last_ = false;
   bool finished_ = false;
@@ -84,12 +84,13 @@ class web_terminal final : public terminal {
   for (;;) page_halt();
 }
 
-void web_terminal::open() {
+bool web_terminal::open(std::string&) {
   set_process_exit(end_in_page);
   // xterm.js starts blank in its default colours with the cursor at the
   // top-left; nothing the program draws may wrap.
   write("\x1b[0m\x1b[H\x1b[2J\x1b[?7l");
   renderer_.assume_blank();
+  return true;
 }
 
 void web_terminal::show(const screen& s) {
@@ -110,15 +111,7 @@ void web_terminal::take_input() {
     decoded_.clear();
     decoder_.feed({buffer.data(), static_cast<std::size_t>(taken / 2)}, decoded_);
     if (taken % 2 == 1) decoder_.flush(decoded_);
-    for (const key_event& key : decoded_) {
-      if (key.what == key_event::kind::user_break) {
-        // The user break overtakes every key typed before it.
-        break_key_ = true;
-        keys_.clear();
-      } else if (!break_key_) {
-        keys_.push_back(key);
-      }
-    }
+    keys_.add(decoded_);
   }
 }
 
@@ -127,55 +120,36 @@ key_event web_terminal::wait_key() {
     // Everything typed so far is taken first, so that a user break typed
     // after other keys still overtakes them.
     take_input();
-    if (break_key_) {
-      break_key_ = false;
-      keys_.clear();
-      return {key_event::kind::user_break, 0};
-    }
-    if (!keys_.empty()) {
-      const key_event key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
+    if (const auto key = keys_.take()) return *key;
     page_await_input();
   }
 }
 
 void web_terminal::discard_type_ahead() {
   page_discard_input();
-  keys_.clear();
+  keys_.drop_keys();
   decoded_.clear();
   decoder_.flush(decoded_);
 }
 
+// Nothing follows the run on the page: the cursor stays on the screen's last
+// row rather than scrolling it for a prompt.
 void web_terminal::finish(bool message_follows) {
   if (finished_) return;
   finished_ = true;
-  std::string out;
-  renderer_.reset_colors(out);
-  out += "\x1b[?7h";
-  if (have_last_) {
-    if (message_follows) {
-      renderer_.move_to(last_.cursor_column - 1, last_.cursor_row - 1, out);
-    } else {
-      renderer_.move_to(0, std::min(prompt_row(last_, view_origin{}, renderer_.size()), screen_rows - 1), out);
-    }
+  if (!have_last_) {
+    write(hand_back{}.bytes());
+    return;
   }
-  write(out);
+  const terminal_size size = renderer_.size();
+  hand_back_place place =
+      message_follows ? message_place(last_, view_origin{}, size) : prompt_place(last_, view_origin{}, size);
+  place.new_line = false;
+  write(hand_back(place).bytes());
 }
 
 }  // namespace
 
-terminal* open_user_terminal(std::string& why_not) {
-  static web_terminal the_terminal;
-  static bool opened = false;
-  if (opened) {
-    why_not = "the terminal is already in use";
-    return nullptr;
-  }
-  the_terminal.open();
-  opened = true;
-  return &the_terminal;
-}
+terminal* open_user_terminal(std::string& why_not) { return open_once<web_terminal>(why_not); }
 
 }  // namespace zor

@@ -9,13 +9,15 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "console/renderer.hpp"
-#include "console/tty_terminal.hpp"
-#include "console/win_keys.hpp"
+#include "terminal/hand_back.hpp"
+#include "terminal/key_queue.hpp"
+#include "terminal/open_once.hpp"
+#include "terminal/renderer.hpp"
+#include "terminal/user_terminal.hpp"
+#include "terminal/win_keys.hpp"
 #include "text/cp866.hpp"
 
 namespace zor {
@@ -45,7 +47,7 @@ struct handler_state {
   found_console found;
   // The ready-made ending, made after each frame: where the cursor goes for
   // the shell's prompt, and whether the screen must scroll a line for it.
-  std::atomic<std::uint32_t> prompt_place{0};
+  std::atomic<std::uint32_t> ready_place{0};
   LPTOP_LEVEL_EXCEPTION_FILTER found_filter = nullptr;
 };
 handler_state handlers;
@@ -78,7 +80,7 @@ void give_console_back(std::uint32_t place) {
 // with the ready-made ending, then the filter found at the start, or the
 // system, takes it, so that the process ends with the fault's own code.
 LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS* info) {
-  if (handlers.holding.exchange(false)) give_console_back(handlers.prompt_place.load());
+  if (handlers.holding.exchange(false)) give_console_back(handlers.ready_place.load());
   return handlers.found_filter != nullptr ? handlers.found_filter(info) : EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -117,7 +119,7 @@ class win_terminal final : public terminal {
   void show(const screen& s) override;
   void bell() override;
   key_event wait_key() override;
-  bool break_pending() const override { return handlers.break_signalled || break_key_; }
+  bool break_pending() const override { return handlers.break_signalled || keys_.break_raised(); }
   void discard_type_ahead() override;
   void finish(bool message_follows) override;
 
@@ -126,18 +128,16 @@ class win_terminal final : public terminal {
   void learn_size();
   void paint(const screen& s);
   void read_available();
-  void accept_keys(const std::vector<key_event>& keys);
+  std::uint32_t buffer_place(hand_back_place place) const;
 
   HANDLE in_ = INVALID_HANDLE_VALUE;
   HANDLE out_ = INVALID_HANDLE_VALUE;
   COORD origin_{0, 0};  // the buffer cell where the view's top-left shows
-  SHORT buffer_rows_ = 25;
   terminal_size size_;
   view_origin view_;
 
-  std::deque<key_event> keys_;
+  key_queue keys_;
   std::vector<key_event> decoded_;
-  bool break_key_ = false;  // Ctrl-\ or Ctrl-Break was typed
   bool hung_up_ = false;
   bool finished_ = false;
 
@@ -170,7 +170,7 @@ bool win_terminal::open(std::string& why_not) {
   handlers.input = in_;
   handlers.output = out_;
   handlers.wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  handlers.prompt_place = packed_place(0, info.dwCursorPosition.Y, false);
+  handlers.ready_place = packed_place(0, info.dwCursorPosition.Y, false);
   // The handlers first: an event in between would otherwise leave the
   // console in the run's modes.
   handlers.holding = true;
@@ -217,7 +217,6 @@ void win_terminal::learn_size() {
   terminal_size size = size_of(info);
   size.columns = std::clamp(std::min(size.columns, info.dwSize.X - origin_.X), 1, screen_columns);
   size.rows = std::clamp(std::min(size.rows, info.dwSize.Y - origin_.Y), 1, screen_rows);
-  buffer_rows_ = info.dwSize.Y;
   if (size != size_) drawn_valid_ = false;
   size_ = size;
 }
@@ -261,9 +260,13 @@ void win_terminal::paint(const screen& s) {
   const int row = std::clamp(s.cursor_row - 1 - view_.row, 0, rows - 1);
   SetConsoleCursorPosition(out_, {static_cast<SHORT>(origin_.X + column), static_cast<SHORT>(origin_.Y + row)});
   // The ending an unhandled exception takes after this frame.
-  const int target = origin_.Y + prompt_row(s, view_, size_);
-  const bool scroll = target >= buffer_rows_;
-  handlers.prompt_place = packed_place(origin_.X, static_cast<SHORT>(scroll ? buffer_rows_ - 1 : target), scroll);
+  handlers.ready_place = buffer_place(prompt_place(s, view_, size_));
+}
+
+// A place in the view as a place in the console's buffer.
+std::uint32_t win_terminal::buffer_place(hand_back_place place) const {
+  return packed_place(static_cast<SHORT>(origin_.X + place.column), static_cast<SHORT>(origin_.Y + place.row),
+                      place.new_line);
 }
 
 void win_terminal::show(const screen& s) {
@@ -275,18 +278,6 @@ void win_terminal::show(const screen& s) {
 void win_terminal::bell() {
   DWORD written = 0;
   WriteConsoleW(out_, L"\a", 1, &written, nullptr);
-}
-
-void win_terminal::accept_keys(const std::vector<key_event>& keys) {
-  for (const key_event& key : keys) {
-    if (key.what == key_event::kind::user_break) {
-      // The user break overtakes every key typed before it.
-      break_key_ = true;
-      keys_.clear();
-      return;
-    }
-    if (!break_key_) keys_.push_back(key);
-  }
 }
 
 // Takes every event the console holds, without waiting.
@@ -316,7 +307,7 @@ void win_terminal::read_available() {
         paint(last_);  // drawn anew when the window's size changed
       }
     }
-    accept_keys(decoded_);
+    keys_.add(decoded_);
   }
 }
 
@@ -329,17 +320,8 @@ key_event win_terminal::wait_key() {
       hung_up_ = true;
       return {key_event::kind::hang_up, 0};
     }
-    if (handlers.break_signalled || break_key_) {
-      handlers.break_signalled = false;
-      break_key_ = false;
-      keys_.clear();
-      return {key_event::kind::user_break, 0};
-    }
-    if (!keys_.empty()) {
-      const key_event key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
+    if (handlers.break_signalled.exchange(false)) keys_.raise_break();
+    if (const auto key = keys_.take()) return *key;
     const HANDLE waits[2] = {in_, handlers.wake};
     if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_FAILED) hung_up_ = true;
   }
@@ -347,19 +329,15 @@ key_event win_terminal::wait_key() {
 
 void win_terminal::discard_type_ahead() {
   FlushConsoleInputBuffer(in_);
-  keys_.clear();
+  keys_.drop_keys();
 }
 
 void win_terminal::finish(bool message_follows) {
   if (finished_) return;
   finished_ = true;
-  std::uint32_t place = handlers.prompt_place.load();
-  if (have_last_ && message_follows) {
-    // The message starts where the console's cursor stands.
-    const int column = std::clamp(last_.cursor_column - 1 - view_.column, 0, size_.columns - 1);
-    const int row = std::clamp(last_.cursor_row - 1 - view_.row, 0, size_.rows - 1);
-    place = packed_place(static_cast<SHORT>(origin_.X + column), static_cast<SHORT>(origin_.Y + row), false);
-  }
+  std::uint32_t place = handlers.ready_place.load();
+  if (have_last_)
+    place = buffer_place(message_follows ? message_place(last_, view_, size_) : prompt_place(last_, view_, size_));
   if (handlers.holding.exchange(false)) give_console_back(place);
   SetUnhandledExceptionFilter(handlers.found_filter);
   SetConsoleCtrlHandler(on_console_event, FALSE);
@@ -367,16 +345,6 @@ void win_terminal::finish(bool message_follows) {
 
 }  // namespace
 
-terminal* open_user_terminal(std::string& why_not) {
-  static win_terminal the_terminal;
-  static bool opened = false;
-  if (opened) {
-    why_not = "the terminal is already in use";
-    return nullptr;
-  }
-  if (!the_terminal.open(why_not)) return nullptr;
-  opened = true;
-  return &the_terminal;
-}
+terminal* open_user_terminal(std::string& why_not) { return open_once<win_terminal>(why_not); }
 
 }  // namespace zor

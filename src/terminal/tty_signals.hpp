@@ -1,0 +1,41 @@
+// The signals while the run holds the user's terminal: those it acts on (the
+// user break and the hang-up from outside, a resize, a continue), which wake
+// the terminal's wait through a pipe, and the fatal ones, before whose end the
+// terminal is handed back. Only async-signal-safe code runs in the handlers.
+#pragma once
+
+#include <termios.h>
+
+#include "terminal/hand_back.hpp"
+
+namespace zor {
+
+// What came since the last look.
+struct signal_news {
+  bool hang_up = false;
+  bool resize = false;
+  bool resume = false;  // continued after a stop
+};
+
+// Installs the handlers: `wake_fd` is written for each signal that comes;
+// a fatal signal sends the ending to `terminal_fd`, then restores
+// `found_modes` there. The ending is the resets alone until the first
+// `set_fatal_ending`.
+void take_over_signals(int terminal_fd, int wake_fd, const termios& found_modes);
+// Puts back the actions found; no handler touches the terminal after this.
+void give_back_signals();
+
+// What a fatal signal sends from now on.
+void set_fatal_ending(const hand_back& ending);
+
+// Whether a signal came since the last `take_signal_news`; costs no system
+// call.
+bool signals_arrived();
+// The news, cleared; the caller drains the wake pipe.
+signal_news take_signal_news();
+
+// A user break from a signal (INT, TERM, QUIT), until cleared.
+bool break_signalled();
+void clear_break_signal();
+
+}  // namespace zor

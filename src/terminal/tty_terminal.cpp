@@ -1,0 +1,343 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "terminal/hand_back.hpp"
+#include "terminal/key_decoder.hpp"
+#include "terminal/key_queue.hpp"
+#include "terminal/open_once.hpp"
+#include "terminal/renderer.hpp"
+#include "terminal/terminfo_colors.hpp"
+#include "terminal/tty_signals.hpp"
+#include "terminal/user_terminal.hpp"
+#include "text/encoding.hpp"
+
+namespace zor {
+namespace {
+
+// How long the rest of an escape sequence or a character may take to come
+// after its first bytes, before a lone ESC counts as the Esc key.
+constexpr int sequence_wait_ms = 15;
+
+std::string describe_errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+class tty_terminal final : public terminal {
+ public:
+  tty_terminal() : renderer_(terminal_traits{}) {}
+
+  bool open(std::string& why_not);
+
+  void show(const screen& s) override;
+  void bell() override { write_all("\a"); }
+  key_event wait_key() override;
+  bool break_pending() const override { return break_signalled() || keys_.break_raised(); }
+  void discard_type_ahead() override;
+  void finish(bool message_follows) override;
+
+ private:
+  void learn_terminal();
+  void clear_for_the_run();
+  void set_raw_mode();
+  terminal_size query_size() const;
+  void take_signals();
+  void repaint();
+  void paint(const screen* s);
+  void read_available();
+  bool more_bytes_soon();
+  void write_all(std::string_view data);
+
+  int fd_ = -1;
+  int wake_read_ = -1;
+  int wake_write_ = -1;
+  termios saved_{};
+
+  key_decoder decoder_;
+  key_queue keys_;
+  bool hung_up_ = false;
+  bool output_abandoned_ = false;  // the terminal stopped taking output as the run ends
+  bool finished_ = false;
+
+  renderer renderer_;
+  view_origin view_;
+  screen last_;
+  bool have_last_ = false;
+  bool repaint_due_ = false;
+  hand_back_place fatal_place_;   // where the fatal ending in force puts the cursor
+  bool fatal_place_set_ = false;  // false: the ending in force is the resets alone
+  std::string resume_modes_;      // terminal modes to send again with the next repaint
+  std::string out_;               // the bytes of the frame being sent
+  std::vector<key_event> decoded_;
+};
+
+bool tty_terminal::open(std::string& why_not) {
+  fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) {
+    why_not = describe_errno("/dev/tty");
+    return false;
+  }
+  if (::tcgetattr(fd_, &saved_) != 0) {
+    why_not = describe_errno("/dev/tty");
+    ::close(fd_);
+    return false;
+  }
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    why_not = describe_errno("pipe");
+    ::close(fd_);
+    return false;
+  }
+  wake_read_ = wake[0];
+  wake_write_ = wake[1];
+
+  learn_terminal();
+  // The signals are taken over before the modes change: one arriving in
+  // between would otherwise end the process with the terminal left raw.
+  take_over_signals(fd_, wake_write_, saved_);
+  set_raw_mode();
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  clear_for_the_run();
+  return true;
+}
+
+// The encoding, the colours and the size, for the keys and the drawing.
+void tty_terminal::learn_terminal() {
+  const encoding glyphs = locale_encoding();
+  const char* colorterm = std::getenv("COLORTERM");
+  const terminfo_facts facts = look_up_terminfo(fd_);
+  const bool bright = facts.colors >= 16 || (colorterm != nullptr && *colorterm);
+  decoder_ = key_decoder(glyphs);
+  renderer_ = renderer(terminal_traits{glyphs, bright, facts.erase_in_color}, query_size());
+}
+
+// What the terminal showed stays in its scrollback: line feeds from the
+// bottom row push it up and out, then drawing starts at the top-left.
+void tty_terminal::clear_for_the_run() {
+  const terminal_size size = renderer_.size();
+  std::string out = "\x1b[0m";
+  renderer_.move_to(0, size.rows - 1, out);
+  out.append(static_cast<std::size_t>(size.rows), '\n');
+  out += "\x1b[H\x1b[?7l";
+  write_all(out);
+  renderer_.assume_blank();
+}
+
+void tty_terminal::set_raw_mode() {
+  termios raw = saved_;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(fd_, TCSANOW, &raw);
+}
+
+terminal_size tty_terminal::query_size() const {
+  winsize ws{};
+  if (::ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {};
+  return {ws.ws_col, ws.ws_row};
+}
+
+// Acts on the signals that came since the last look.
+void tty_terminal::take_signals() {
+  if (!signals_arrived()) return;
+  const signal_news news = take_signal_news();
+  char drain[64];
+  while (::read(wake_read_, drain, sizeof drain) > 0) {
+  }
+  if (news.hang_up) {
+    hung_up_ = true;
+    output_abandoned_ = true;
+  }
+  if (news.resume) {
+    // Back from being stopped: the shell may have changed the modes and
+    // drawn over the screen.
+    set_raw_mode();
+    // Sent with the repaint: this may run in the middle of a write.
+    resume_modes_ = "\x1b[?7l";
+    renderer_.invalidate();
+    repaint_due_ = true;
+  }
+  if (news.resize) {
+    renderer_.resize(query_size());
+    repaint_due_ = true;
+  }
+}
+
+void tty_terminal::repaint() { paint(have_last_ ? &last_ : nullptr); }
+
+void tty_terminal::paint(const screen* s) {
+  repaint_due_ = false;
+  // One buffer for the whole run: a frame costs no allocation.
+  out_.assign(resume_modes_);
+  resume_modes_.clear();
+  if (s != nullptr) {
+    view_ = follow_cursor(view_, *s, renderer_.size());
+    renderer_.render(*s, view_, out_);
+  }
+  write_all(out_);
+  if (s == nullptr) return;
+  // A fatal signal after this frame puts the cursor where the normal end
+  // puts the shell's prompt; made again only when that place moves.
+  const hand_back_place place = prompt_place(*s, view_, renderer_.size());
+  if (!fatal_place_set_ || place != fatal_place_) {
+    set_fatal_ending(hand_back(place));
+    fatal_place_ = place;
+    fatal_place_set_ = true;
+  }
+}
+
+void tty_terminal::show(const screen& s) {
+  take_signals();
+  paint(&s);
+  // Kept for a repaint, once the frame is on its way.
+  last_ = s;
+  have_last_ = true;
+}
+
+// Waits up to the sequence time for more input; a signal meanwhile does not
+// cut the wait short, so a resize cannot split a key's sequence.
+bool tty_terminal::more_bytes_soon() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(sequence_wait_ms);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    pollfd more{fd_, POLLIN, 0};
+    const int ready = ::poll(&more, 1, left > 0 ? static_cast<int>(left) : 0);
+    if (ready < 0 && errno == EINTR && left > 0) continue;
+    // A hang-up shows as readable too; the read that follows finds it.
+    return ready > 0;
+  }
+}
+
+// Reads whatever the terminal has sent, without blocking but for the short
+// wait that tells a lone ESC from the start of a sequence.
+void tty_terminal::read_available() {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n > 0) {
+      decoded_.clear();
+      decoder_.feed({buffer, static_cast<std::size_t>(n)}, decoded_);
+      keys_.add(decoded_);
+      // A read that did not fill the buffer took all there was; asking
+      // again would only find nothing.
+      if (static_cast<std::size_t>(n) < sizeof buffer && !decoder_.pending()) return;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!decoder_.pending()) return;
+      if (more_bytes_soon()) continue;
+      decoded_.clear();
+      decoder_.flush(decoded_);
+      keys_.add(decoded_);
+      return;
+    }
+    // End of file or an error: the terminal is gone.
+    hung_up_ = true;
+    return;
+  }
+}
+
+key_event tty_terminal::wait_key() {
+  // Keys are read when the wait finds the terminal readable, and at once
+  // when some are already queued, so that a user break typed after them
+  // still overtakes them.
+  bool read_now = keys_.has_keys();
+  for (;;) {
+    take_signals();
+    if (!hung_up_ && read_now) read_available();
+    read_now = false;
+    if (hung_up_) {
+      output_abandoned_ = true;
+      return {key_event::kind::hang_up, 0};
+    }
+    if (break_signalled()) {
+      clear_break_signal();
+      keys_.raise_break();
+    }
+    if (const auto key = keys_.take()) return *key;
+    if (repaint_due_) {
+      repaint();
+      continue;
+    }
+    pollfd waits[2] = {{fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
+    if (::poll(waits, 2, -1) > 0) {
+      if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hung_up_ = true;
+      read_now = (waits[0].revents & POLLIN) != 0;
+    }
+  }
+}
+
+void tty_terminal::discard_type_ahead() {
+  ::tcflush(fd_, TCIFLUSH);
+  keys_.drop_keys();
+  decoded_.clear();
+  decoder_.flush(decoded_);
+}
+
+// Sends `data` whole. A terminal that stalls the output is waited for, but
+// a user break or hang-up during the wait gives up on it (and on every
+// later write that would stall), so the run can still end.
+void tty_terminal::write_all(std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd_, data.data(), data.size());
+    if (n > 0) {
+      data.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !output_abandoned_) {
+      pollfd waits[2] = {{fd_, POLLOUT | POLLIN, 0}, {wake_read_, POLLIN, 0}};
+      if (::poll(waits, 2, -1) < 0) continue;
+      if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        hung_up_ = true;
+        output_abandoned_ = true;
+        return;
+      }
+      if ((waits[0].revents & POLLIN) != 0) read_available();
+      if (waits[1].revents != 0) take_signals();
+      if (break_pending() || hung_up_) {
+        output_abandoned_ = true;
+        return;
+      }
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) hung_up_ = true;
+    output_abandoned_ = true;
+    return;
+  }
+}
+
+void tty_terminal::finish(bool message_follows) {
+  if (finished_) return;
+  finished_ = true;
+  if (!have_last_) {
+    write_all(hand_back{}.bytes());
+  } else {
+    const terminal_size size = renderer_.size();
+    // A message starts where the console's cursor stands; the shell's
+    // prompt goes below the last line that shows anything.
+    write_all(
+        hand_back(message_follows ? message_place(last_, view_, size) : prompt_place(last_, view_, size)).bytes());
+  }
+  ::tcsetattr(fd_, TCSANOW, &saved_);
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  give_back_signals();
+}
+
+}  // namespace
+
+terminal* open_user_terminal(std::string& why_not) { return open_once<tty_terminal>(why_not); }
+
+}  // namespace zor

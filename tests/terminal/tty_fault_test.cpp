@@ -1,0 +1,58 @@
+// A real fault while the run holds the terminal: the terminal is handed back,
+// and the action found at the start meets the fault as the kernel raised it.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "pty_session.hpp"
+
+namespace zor::testing {
+namespace {
+
+struct fault_case {
+  const char* mode;
+  int exit_code;
+  int ended_by;
+};
+
+TEST(RealFault, HandsTheTerminalBackAndLeavesTheFaultToTheFoundAction) {
+  // The program's own handling is tested, not a sanitizer's; and no core.
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  const char* found = std::getenv("ASAN_OPTIONS");
+  const std::string options = (found != nullptr ? std::string(found) + ":" : std::string()) + "handle_segv=0";
+  setenv("ASAN_OPTIONS", options.c_str(), 1);
+  const fault_case cases[] = {
+      // A crash reporter's handler: it sees the kernel's own details (the
+      // unmapped address, SEGV_MAPERR), not a signal raised again.
+      {"chained", 3, 0},
+      // The default action: the process ends by the fault's signal.
+      {"plain", 128 + SIGSEGV, SIGSEGV},
+  };
+  for (const fault_case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    pty_session p(std::vector<std::string>{FAULT_PROGRAM, c.mode}, 80, 25);
+    ASSERT_TRUE(p.wait_for_text("fault ahead"));
+    EXPECT_EQ(p.wait_exit(), c.exit_code);
+    EXPECT_EQ(p.ended_by_signal(), c.ended_by);
+    EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "");
+    EXPECT_TRUE(p.terminal().cursor_visible());
+    if (c.ended_by == 0) {
+      const std::string& out = p.output();
+      const std::size_t handed_back = out.rfind("\x1b[?7h");
+      const std::size_t reported = out.find("signal 11 code 1 address 0x40");
+      ASSERT_NE(reported, std::string::npos) << out;
+      EXPECT_LT(handed_back, reported);
+      // On the row below the screen's text, where the prompt would go.
+      EXPECT_EQ(p.row(3).substr(0, 29), "signal 11 code 1 address 0x40");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zor::testing
