@@ -7,11 +7,15 @@
 // and writes out the console's cells, attributes and all, when it ends.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_steps.hpp"
@@ -31,8 +35,8 @@ std::vector<std::string> command(std::vector<std::string> args) {
 
 void expect_same_glyphs(const pty_session& want, const pty_session& got) {
   int differing = 0;
-  for (int r = 0; r < 25; ++r) {
-    for (int c = 0; c < 80; ++c) {
+  for (int r = 0; r < want.terminal().rows(); ++r) {
+    for (int c = 0; c < want.terminal().columns(); ++c) {
       const char32_t a = want.terminal().cell(r, c).glyph;
       const char32_t b = got.terminal().cell(r, c).glyph;
       if (a == b) continue;
@@ -61,6 +65,76 @@ TEST(WineProgram, CalculatesAndLeavesWithExitCodeZeroAsHere) {
     EXPECT_EQ(leave(windows), 0);
     EXPECT_TRUE(windows.shows(quit_text));
     expect_same_glyphs(native, windows);
+  }
+}
+
+// A window smaller than the screen follows the cursor, as a terminal here
+// does. (wine reports no change of size: the window keeps the size it had
+// at the start.)
+TEST(WineProgram, ASmallWindowFollowsTheCursorAsHere) {
+  pty_session native(60, 20);
+  pty_session windows(command({program}), 60, 20);
+  for (pty_session* p : {&native, &windows}) ASSERT_TRUE(calculate(*p, "la", "1000", "1")) << screen_text(*p);
+  expect_same_glyphs(native, windows);
+  // The quit dialog's question is wider than the window.
+  for (pty_session* p : {&native, &windows}) {
+    p->type("q");
+    ASSERT_TRUE(p->wait_for_text("Вы действительно", emulated_limit_ms)) << screen_text(*p);
+    p->type("x");
+    EXPECT_EQ(p->wait_exit(emulated_limit_ms), 0);
+  }
+  expect_same_glyphs(native, windows);
+}
+
+// What the command line writes to a pipe: UTF-8, byte for byte as here,
+// whatever the console's code page.
+TEST(WineProgram, TheCommandLineWritesUtf8ToAPipeAsHere) {
+  struct batch_case {
+    const char* lang;
+    const char* args;
+    int exit_code;
+  };
+  const batch_case cases[] = {
+      {"C.UTF-8", "--calc ne555 10000 1", 0},    {"ru_RU.UTF-8", "--calc multivibrator 4700 0.22", 0},
+      {"ru_RU.UTF-8", "--calc nand 1,5 1", 106}, {"ru_RU.UTF-8", "--help", 0},
+      {"C.UTF-8", "--calc xor 1 1", 2},
+  };
+  std::string wine_line;
+  for (const std::string& word : wine) wine_line += word + " ";
+  for (const batch_case& c : cases) {
+    const auto run = [&](const std::string& program_line) {
+      const std::string line = std::string("env LANG=") + c.lang + " " + program_line + " " + c.args + " 2>/dev/null";
+      std::FILE* pipe = ::popen(line.c_str(), "r");
+      std::string out;
+      char buffer[4096];
+      for (std::size_t n; pipe != nullptr && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+      const int status = pipe != nullptr ? ::pclose(pipe) : -1;
+      return std::pair{out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    };
+    const auto [native_out, native_code] = run(ZOR_BINARY);
+    const auto [windows_out, windows_code] = run(wine_line + program);
+    EXPECT_EQ(native_code, c.exit_code) << c.args;
+    EXPECT_EQ(windows_code, c.exit_code) << c.args;
+    EXPECT_EQ(windows_out, native_out) << c.args;
+  }
+}
+
+// The same on the console, which shows it in its code page: 437 under an
+// English locale, which lacks the Cyrillic letters, and 866 under a Russian
+// one (made here, as wine takes the code page from the locale it finds).
+TEST(WineProgram, TheCommandLineWritesToTheConsoleInItsCodePage) {
+  const std::string locales = ::testing::TempDir() + "zor_wine_locales";
+  const std::string make =
+      "mkdir -p " + locales + " && localedef -i ru_RU -f UTF-8 " + locales + "/ru_RU.UTF-8 >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "localedef could not make ru_RU.UTF-8";
+  for (const char* lang : {"C.UTF-8", "ru_RU.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    pty_session windows(command({program, "--calc", "ne555", "10000", "1"}), 80, 25, "xterm-256color", lang,
+                        locales.c_str());
+    EXPECT_EQ(windows.wait_exit(emulated_limit_ms), 0);
+    EXPECT_TRUE(windows.shows(" Частота равна = 72.20Hz")) << screen_text(windows);
+    EXPECT_TRUE(windows.shows(" Периуд равен =0.0139секунд")) << screen_text(windows);
   }
 }
 
