@@ -1,10 +1,11 @@
 // The Windows program under wine on a pseudo-terminal of this machine:
-//   zor_wine_e2e_tests [gtest flags] WINE... PROGRAM CELLS
+//   zor_wine_e2e_tests [gtest flags] WINE... PROGRAM CELLS FAULT
 // Each run is typed the same into the program built here too. wine turns the
 // Windows console into the terminal's text and drops the background colours
 // on the way, so the screens are compared glyph for glyph here and the
 // colours through CELLS, a Windows program that starts PROGRAM in its console
 // and writes out the console's cells, attributes and all, when it ends.
+// FAULT faults while it holds the console.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -26,6 +27,7 @@ namespace {
 std::vector<std::string> wine;  // the emulator's command
 std::string program;            // zor.exe
 std::string cells_helper;       // zor_console_cells.exe
+std::string fault_program;      // zor_win_fault_after_takeover.exe
 
 std::vector<std::string> command(std::vector<std::string> args) {
   std::vector<std::string> full = wine;
@@ -209,17 +211,35 @@ TEST(WineProgram, TheConsoleHoldsTheColoursOfTheScreenHere) {
   EXPECT_EQ(differing, 0) << "cells whose colours differ";
 }
 
+// A real fault while the run holds the console: the console is handed back
+// with the ending made after the last frame, the cursor below the screen's
+// text, before the filter found at the start meets the fault with its own
+// code and address; without one, the process ends with the fault's code
+// (its low byte, as wine passes it on).
+TEST(WineProgram, AFaultHandsTheConsoleBackBeforeTheFoundFilter) {
+  {
+    pty_session p(command({fault_program, "chained"}), 80, 25);
+    ASSERT_TRUE(p.wait_for_text("fault ahead", emulated_limit_ms)) << screen_text(p);
+    EXPECT_EQ(p.wait_exit(emulated_limit_ms), 3);
+    EXPECT_EQ(trimmed_row(p, 3), "exception c0000005 address 0x40") << screen_text(p);
+  }
+  pty_session p(command({fault_program, "plain"}), 80, 25);
+  ASSERT_TRUE(p.wait_for_text("fault ahead", emulated_limit_ms)) << screen_text(p);
+  EXPECT_EQ(p.wait_exit(emulated_limit_ms), 0x05);
+}
+
 }  // namespace
 }  // namespace zor::testing
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: zor_wine_e2e_tests WINE... PROGRAM CELLS\n");
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: zor_wine_e2e_tests WINE... PROGRAM CELLS FAULT\n");
     return 2;
   }
-  zor::testing::wine.assign(argv + 1, argv + argc - 2);
-  zor::testing::program = argv[argc - 2];
-  zor::testing::cells_helper = argv[argc - 1];
+  zor::testing::wine.assign(argv + 1, argv + argc - 3);
+  zor::testing::program = argv[argc - 3];
+  zor::testing::cells_helper = argv[argc - 2];
+  zor::testing::fault_program = argv[argc - 1];
   return RUN_ALL_TESTS();
 }
