@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -28,6 +29,12 @@ std::vector<std::string> wine;  // the emulator's command
 std::string program;            // zor.exe
 std::string cells_helper;       // zor_console_cells.exe
 std::string fault_program;      // zor_win_fault_after_takeover.exe
+
+// A file of this run's own: other runs of these tests may share the
+// temporary folder.
+std::string scratch_path(const char* name) {
+  return ::testing::TempDir() + "zor_wine_" + std::to_string(::getpid()) + "_" + name;
+}
 
 std::vector<std::string> command(std::vector<std::string> args) {
   std::vector<std::string> full = wine;
@@ -88,9 +95,11 @@ TEST(WineProgram, ASmallWindowFollowsTheCursorAsHere) {
   expect_same_glyphs(native, windows);
 }
 
-// What the command line writes to a pipe: UTF-8, byte for byte as here,
-// whatever the console's code page.
-TEST(WineProgram, TheCommandLineWritesUtf8ToAPipeAsHere) {
+// What the command line writes to a file, the standard error's usage errors
+// with it: UTF-8, byte for byte as here, whatever the console's code page; a
+// Cyrillic argument comes back whole. (A file rather than a pipe, which the
+// services of a wine started by the program could hold open.)
+TEST(WineProgram, TheCommandLineWritesUtf8ToAFileAsHere) {
   struct batch_case {
     const char* lang;
     const char* args;
@@ -99,20 +108,20 @@ TEST(WineProgram, TheCommandLineWritesUtf8ToAPipeAsHere) {
   const batch_case cases[] = {
       {"C.UTF-8", "--calc ne555 10000 1", 0},    {"ru_RU.UTF-8", "--calc multivibrator 4700 0.22", 0},
       {"ru_RU.UTF-8", "--calc nand 1,5 1", 106}, {"ru_RU.UTF-8", "--help", 0},
-      {"C.UTF-8", "--calc xor 1 1", 2},
+      {"C.UTF-8", "--calc xor 1 1", 2},          {"C.UTF-8", "--calc мост 1 1", 2},
   };
   std::string wine_line;
   for (const std::string& word : wine) wine_line += word + " ";
+  const std::string out_file = scratch_path("output.txt");
   for (const batch_case& c : cases) {
     const auto run = [&](const std::string& program_line) {
-      const std::string line = std::string("env LANG=") + c.lang + " " + program_line + " " + c.args + " 2>/dev/null";
-      std::FILE* pipe = ::popen(line.c_str(), "r");
-      std::string out;
-      char buffer[4096];
-      for (std::size_t n; pipe != nullptr && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-      const int status = pipe != nullptr ? ::pclose(pipe) : -1;
-      return std::pair{out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+      const std::string line =
+          std::string("env LANG=") + c.lang + " " + program_line + " " + c.args + " >" + out_file + " 2>&1 </dev/null";
+      const int status = std::system(line.c_str());
+      std::ifstream in(out_file, std::ios::binary);
+      std::stringstream out;
+      out << in.rdbuf();
+      return std::pair{out.str(), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
     };
     const auto [native_out, native_code] = run(ZOR_BINARY);
     const auto [windows_out, windows_code] = run(wine_line + program);
@@ -120,13 +129,14 @@ TEST(WineProgram, TheCommandLineWritesUtf8ToAPipeAsHere) {
     EXPECT_EQ(windows_code, c.exit_code) << c.args;
     EXPECT_EQ(windows_out, native_out) << c.args;
   }
+  std::remove(out_file.c_str());
 }
 
 // The same on the console, which shows it in its code page: 437 under an
 // English locale, which lacks the Cyrillic letters, and 866 under a Russian
 // one (made here, as wine takes the code page from the locale it finds).
 TEST(WineProgram, TheCommandLineWritesToTheConsoleInItsCodePage) {
-  const std::string locales = ::testing::TempDir() + "zor_wine_locales";
+  const std::string locales = scratch_path("locales");
   const std::string make =
       "mkdir -p " + locales + " && localedef -i ru_RU -f UTF-8 " + locales + "/ru_RU.UTF-8 >/dev/null 2>&1";
   ASSERT_EQ(std::system(make.c_str()), 0) << "localedef could not make ru_RU.UTF-8";
@@ -138,6 +148,7 @@ TEST(WineProgram, TheCommandLineWritesToTheConsoleInItsCodePage) {
     EXPECT_TRUE(windows.shows(" Частота равна = 72.20Hz")) << screen_text(windows);
     EXPECT_TRUE(windows.shows(" Периуд равен =0.0139секунд")) << screen_text(windows);
   }
+  std::system(("rm -rf " + locales).c_str());
 }
 
 // A run-time error: the message below the entry, in the console's place.
@@ -183,7 +194,7 @@ int attribute_shown(const shown_cell& c) {
 }
 
 TEST(WineProgram, TheConsoleHoldsTheColoursOfTheScreenHere) {
-  const std::string cells_file = ::testing::TempDir() + "zor_console_cells.txt";
+  const std::string cells_file = scratch_path("cells.txt");
   std::remove(cells_file.c_str());
   pty_session native(80, 25);
   pty_session windows(command({cells_helper, cells_file, program}), 80, 25);
@@ -191,9 +202,12 @@ TEST(WineProgram, TheConsoleHoldsTheColoursOfTheScreenHere) {
     ASSERT_TRUE(calculate(*p, "la", "1000", "1")) << screen_text(*p);
     EXPECT_EQ(leave(*p), 0);
   }
-  std::ifstream in(cells_file);
   std::vector<std::string> rows;
-  for (std::string line; std::getline(in, line);) rows.push_back(line);
+  {
+    std::ifstream in(cells_file);
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+  }
+  std::remove(cells_file.c_str());
   ASSERT_EQ(rows.size(), 25u) << "the helper wrote no cells";
   int differing = 0;
   for (int r = 0; r < 25; ++r) {
@@ -214,18 +228,13 @@ TEST(WineProgram, TheConsoleHoldsTheColoursOfTheScreenHere) {
 // A real fault while the run holds the console: the console is handed back
 // with the ending made after the last frame, the cursor below the screen's
 // text, before the filter found at the start meets the fault with its own
-// code and address; without one, the process ends with the fault's code
-// (its low byte, as wine passes it on).
+// code and address. (Without such a filter the system's crash handling
+// takes over, whose exit code wine gives now as the fault's, now as 0.)
 TEST(WineProgram, AFaultHandsTheConsoleBackBeforeTheFoundFilter) {
-  {
-    pty_session p(command({fault_program, "chained"}), 80, 25);
-    ASSERT_TRUE(p.wait_for_text("fault ahead", emulated_limit_ms)) << screen_text(p);
-    EXPECT_EQ(p.wait_exit(emulated_limit_ms), 3);
-    EXPECT_EQ(trimmed_row(p, 3), "exception c0000005 address 0x40") << screen_text(p);
-  }
-  pty_session p(command({fault_program, "plain"}), 80, 25);
+  pty_session p(command({fault_program, "chained"}), 80, 25);
   ASSERT_TRUE(p.wait_for_text("fault ahead", emulated_limit_ms)) << screen_text(p);
-  EXPECT_EQ(p.wait_exit(emulated_limit_ms), 0x05);
+  EXPECT_EQ(p.wait_exit(emulated_limit_ms), 3);
+  EXPECT_EQ(trimmed_row(p, 3), "exception c0000005 address 0x40") << screen_text(p);
 }
 
 }  // namespace
