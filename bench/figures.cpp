@@ -58,11 +58,14 @@ void print_table(const std::vector<figure>& figures) {
     std::string verdict = "";
     if (f.kind == aim_kind::ratio) {
       char text[32];
-      std::snprintf(text, sizeof text, "<= %.1fx", f.aim);
+      std::snprintf(text, sizeof text, "<= %.3gx", f.aim);
       aim = text;
       bool ok = has_floor && v.median <= f.aim * fl.median;
       if (f.judge_p99) ok = ok && v.p99 <= f.aim * fl.p99;
       verdict = ok ? "met" : "MISSED";
+    } else if (f.kind == aim_kind::at_most) {
+      aim = "<= " + number(f.aim);
+      verdict = v.median <= f.aim && v.p99 <= f.aim ? "met" : "MISSED";
     } else if (f.kind == aim_kind::zero) {
       aim = "zero";
       verdict = v.max == 0 ? "met" : "MISSED";

@@ -16,9 +16,10 @@ summary summarise(std::vector<double> samples);
 
 // How a figure is judged against its floor.
 enum class aim_kind {
-  ratio,   // median (and p99, where it matters) at most `aim` times the floor's
-  zero,    // every sample zero
-  report,  // no aim: reported only
+  ratio,    // median (and p99, where it matters) at most `aim` times the floor's
+  zero,     // every sample zero
+  at_most,  // median and p99 at most `aim`, in the figure's unit
+  report,   // no aim: reported only
 };
 
 struct figure {

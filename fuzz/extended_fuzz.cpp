@@ -5,7 +5,8 @@
 // 21 a count of decimals and a generator, the rest two typed words (R1 and
 // C1, split at the first blank). Checked, bit for bit and flag for flag:
 // - every operation of the type (mul, div, add, sub, rounding to an
-//   integer, comparison) against the x87 instruction on the same operands;
+//   integer, comparison) against the x87 instruction on the same operands,
+//   and on the first value with a partner far below it;
 // - display and storage of the first value (when it is one the program can
 //   make), conversion of each word, and the whole calculation from the two
 //   words, against the program's former long double paths on the x87 unit.
@@ -24,8 +25,9 @@
 #include "num/number_display.hpp"
 #include "num/real6.hpp"
 #include "reference/x87_paths.hpp"
-#include "support/calculation_run.hpp"
+#include "support/calculation_line.hpp"
 #include "support/extended_hex.hpp"
+#include "support/reference_calculation_line.hpp"
 #include "support/scripted_terminal.hpp"
 #include "support/x87.hpp"
 
@@ -71,6 +73,17 @@ void check_operations(extended a, extended b) {
   if ((a < b) != (x < y) || (a == b) != (x == y) || (a > b) != (x > y)) fail("comparison", hex(a) + " " + hex(b));
 }
 
+// A partner for `a` 62 to 130 binades below it, keeping only low bits of
+// b's significand: sums where a bit below the 64-bit window decides the
+// rounding, which arbitrary bytes seldom make.
+extended far_below(extended a, extended b) {
+  const std::uint16_t sign = b.sign_and_exponent() & 0x8000;
+  const int field = a.exponent_field() - 62 - b.exponent_field() % 69;
+  const std::uint64_t low = b.significand() >> (b.sign_and_exponent() >> 9 & 63);
+  if (field < 1) return extended::from_bits(sign, low | 1);
+  return extended::from_bits(static_cast<std::uint16_t>(sign | field), extended::integer_bit | low);
+}
+
 void check_display_and_storage(extended v, int width, int decimals) {
   const std::string want = x87ref::format_fixed(x87::to_x87(v), width, decimals);
   if (std::string(format_fixed(v, width, decimals)) != want) fail("display", hex(v) + " " + want);
@@ -95,22 +108,9 @@ void check_conversion(std::string_view token) {
 }
 
 void check_calculation(generator g, std::string_view r1, std::string_view c1) {
-  const zor::testing::calculation_outcome ours = zor::testing::run_calculation(g, r1, c1);
-  const x87ref::calculation want = x87ref::calculate(g, r1, c1);
-  const std::string what = std::to_string(static_cast<int>(g)) + " R1 " + std::string(r1) + " C1 " + std::string(c1);
-  if (ours.code != want.code) fail("calculation's end", what);
-  const Real6 stored[5] = {want.r1_ohms, want.c1_microfarads, want.c1_farads, want.frequency_hz, want.period_s};
-  for (int q = 0; q < 5; ++q) {
-    if (!(ours.stored[q] == stored[q])) fail("calculation's stored quantity", what);
-  }
-  if (want.code != 0) {
-    char site[16];
-    std::snprintf(site, sizeof site, "%04X:%04X", want.site.segment, want.site.offset);
-    if (ours.site != site) fail("calculation's fault site", what);
-  } else if (ours.frequency_line != zor::testing::frequency_line_of(want.frequency_text) ||
-             ours.period_line != zor::testing::period_line_of(want.period_text)) {
-    fail("calculation's result lines", what);
-  }
+  const std::string ours = zor::testing::program_calculation_line(g, r1, c1);
+  const std::string want = zor::testing::reference_calculation_line(g, r1, c1);
+  if (ours != want) fail("calculation", ours + "\n  x87: " + want);
 }
 
 }  // namespace
@@ -120,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const extended a = raw_value(data), b = raw_value(data + 10);
   check_operations(a, b);
   check_operations(b, a);
+  check_operations(a, far_below(a, b));
   const bool canonical = !a.is_unsupported() && !a.is_pseudo_denormal();
   if (canonical) check_display_and_storage(a, data[20], data[21] % 24);
 

@@ -32,18 +32,19 @@
 
 #include "end/end_of_run.hpp"
 #include "entry/number_entry.hpp"
-#include "long_double_api.hpp"
 #include "models.hpp"
 #include "num/fault_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/number_display.hpp"
 #include "num/real6.hpp"
+#include "support/long_double_api.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace {
 
 using namespace zor;
 using namespace zor::fuzz;
+namespace ld = zor::testing::ld;
 
 struct run_ended {
   int code;

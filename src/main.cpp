@@ -4,15 +4,12 @@
 #include <vector>
 
 #include "command/command_line.hpp"
+#include "command/messages.hpp"
 #include "console/console.hpp"
 #include "end/standard_descriptors.hpp"
 #include "flow/flow.hpp"
 #include "platform/platform.hpp"
 #include "terminal/user_terminal.hpp"
-#include "text/cp866.hpp"
-#include "text/encoding.hpp"
-
-using zor::operator""_cp866;
 
 int main(int argc, char** argv) {
   zor::fill_closed_standard_descriptors();
@@ -27,9 +24,7 @@ int main(int argc, char** argv) {
   std::string why_not;
   zor::terminal* const terminal = zor::open_user_terminal(why_not);
   if (terminal == nullptr) {
-    std::string line;
-    zor::append_text(line, "zor: нет терминала: "_cp866, zor::locale_encoding());
-    std::fprintf(stderr, "%s%s\n", line.c_str(), why_not.c_str());
+    std::fputs(zor::localized(zor::messages::no_terminal, why_not).c_str(), stderr);
     return 1;
   }
   zor::start_console(*terminal);

@@ -11,8 +11,12 @@
 
 #include "calc/generators.hpp"
 #include "command/batch.hpp"
+#include "command/design_command.hpp"
 #include "command/messages.hpp"
+#include "design/design.hpp"
+#include "end/standard_descriptors.hpp"
 #include "platform/platform.hpp"
+#include "text/encoding.hpp"
 
 namespace zor {
 namespace {
@@ -28,12 +32,19 @@ int usage_error(const message& what, std::initializer_list<std::string_view> arg
 }
 
 // Output on the standard output; a failed write says so on the standard
-// error and gives exit code 1.
+// error and gives exit code 1. A standard output that was closed at the
+// start fails as a write to it would.
 int print(std::string_view text) {
-  if (write_all(STDOUT_FILENO, text)) return 0;
-  const int error = errno;
+  if (!standard_output_was_closed() && write_all(STDOUT_FILENO, text)) return 0;
+  const int error = standard_output_was_closed() ? EBADF : errno;
   write_all(STDERR_FILENO, localized(messages::cannot_write, std::strerror(error)));
   return write_failure_exit;
+}
+
+// A minus sign followed by a digit, a point or "$": a number's beginning
+// rather than an option's, as no option is a digit, a point or "$".
+bool negative_number(std::string_view arg) {
+  return arg.size() >= 2 && arg[0] == '-' && ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.' || arg[1] == '$');
 }
 
 // The option as the user wrote it, without an attached "=value".
@@ -52,12 +63,36 @@ std::optional<int> run_command_line(int argc, char** argv) {
       {nullptr, 0, nullptr, 0},
   };
   if (argc <= 1) return std::nullopt;
+  if (const auto words = design_words(argc, argv)) {
+    const design_outcome d = run_design(*words, message_language(), locale_encoding());
+    if (!d.error.empty()) {
+      write_all(STDERR_FILENO, d.error);
+      return d.exit_code;
+    }
+    return print(d.output);
+  }
   opterr = 0;  // the messages are the program's own, in the user's language
   optind = 1;
   const char* kind = nullptr;
-  for (;;) {
-    const int c = getopt_long(argc, argv, ":c:hV", long_options, nullptr);
-    if (c == -1) break;
+  std::vector<std::string_view> operands;
+  bool options_ended = false;  // by "--"
+  while (optind < argc) {
+    // Operands come anywhere among the options; after --calc KIND a negative
+    // number is one too.
+    if (options_ended || (kind != nullptr && negative_number(argv[optind]))) {
+      operands.push_back(argv[optind++]);
+      continue;
+    }
+    const int before = optind;
+    const int c = getopt_long(argc, argv, "+:c:hV", long_options, nullptr);
+    if (c == -1) {
+      if (optind > before) {
+        options_ended = true;
+      } else {
+        operands.push_back(argv[optind++]);
+      }
+      continue;
+    }
     switch (c) {
       case 'h':
         return print(help_text());
@@ -71,20 +106,19 @@ std::optional<int> run_command_line(int argc, char** argv) {
         return usage_error(messages::needs_kind, {option_text(argv[optind - 1])});
       default: {
         // An unknown long option, a value given to --help or --version, or
-        // an unknown short option (a negative number, most likely, when it
-        // is a digit or a point).
+        // an unknown short option (a negative number before --calc, most
+        // likely, when it is a digit or a point).
         if (optopt == 0) return usage_error(messages::unknown_option, {option_text(argv[optind - 1])});
         if (optopt == 'h' || optopt == 'V') {
           return usage_error(messages::takes_no_value, {option_text(argv[optind - 1])});
         }
         const char short_option[] = {'-', static_cast<char>(optopt), '\0'};
-        const bool numeric = (optopt >= '0' && optopt <= '9') || optopt == '.';
+        const bool numeric = (optopt >= '0' && optopt <= '9') || optopt == '.' || optopt == '$';
         return usage_error(numeric ? messages::unknown_option_negative : messages::unknown_option, {short_option});
       }
     }
   }
 
-  const std::vector<std::string_view> operands(argv + optind, argv + argc);
   if (kind == nullptr) {
     if (operands.empty()) return std::nullopt;
     return usage_error(messages::unexpected_argument, {operands.front()});
@@ -94,11 +128,15 @@ std::optional<int> run_command_line(int argc, char** argv) {
   if (operands.empty()) return usage_error(messages::needs_r1_and_c1);
   if (operands.size() == 1) return usage_error(messages::needs_c1);
   if (operands.size() > 2) return usage_error(messages::unexpected_argument, {operands[2]});
-  const std::string r1 = entry_word(operands[0]);
-  if (r1.empty()) return usage_error(messages::r1_blank);
-  const std::string c1 = entry_word(operands[1]);
-  if (c1.empty()) return usage_error(messages::c1_blank);
-  return print(run_batch(chosen->kind, r1, c1));
+  switch (find_blank_argument(operands[0], operands[1])) {
+    case blank_argument::r1:
+      return usage_error(messages::r1_blank);
+    case blank_argument::c1:
+      return usage_error(messages::c1_blank);
+    case blank_argument::none:
+      break;
+  }
+  return print(run_batch(chosen->kind, operands[0], operands[1]));
 }
 
 }  // namespace zor

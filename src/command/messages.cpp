@@ -1,11 +1,16 @@
 #include "command/messages.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "calc/generators.hpp"
 #include "command/version.hpp"
 #include "platform/platform.hpp"
+#include "design/design.hpp"
 #include "text/cp866.hpp"
 #include "text/encoding.hpp"
 
@@ -17,6 +22,7 @@ namespace {
 constexpr std::string_view help_english =
     "Usage: zor\n"
     "  or:  zor --calc KIND R1 C1\n"
+    "  or:  zor --design KIND [OPTIONS]\n"
     "  or:  zor --help | --version\n"
     "Frequency and period of square-wave generators. Without arguments zor shows\n"
     "its interactive screens on the terminal; with --calc it prints the two result\n"
@@ -33,7 +39,7 @@ constexpr std::string_view help_english =
 constexpr std::string_view help_english_end =
     "\n"
     "Numbers: digits with an optional sign, point and exponent (1000, .5, 4.7e-3).\n"
-    "A negative R1 or C1 goes after \"--\": zor --calc nand -- -1000 1\n"
+    "A negative R1 or C1 is written as it is: zor --calc nand -1000 1\n"
     "\n"
     "Exit status: 0 done; 1 no terminal, or the output could not be written;\n"
     "2 usage error; 106 an entry that is not a number; 200 division by zero;\n"
@@ -43,6 +49,7 @@ constexpr std::string_view help_english_end =
 constexpr auto help_russian =
     "Запуск: zor\n"
     "   или: zor --calc ВИД R1 C1\n"
+    "   или: zor --design ВИД [КЛЮЧИ]\n"
     "   или: zor --help | --version\n"
     "Частота и период генераторов прямоугольных импульсов. Без аргументов zor\n"
     "показывает свои экраны на терминале; с --calc печатает две строки результата\n"
@@ -59,7 +66,7 @@ constexpr auto help_russian =
 constexpr auto help_russian_end =
     "\n"
     "Числа: цифры с необязательными знаком, точкой и порядком (1000, .5, 4.7e-3).\n"
-    "Отрицательное R1 или C1 пишется после \"--\": zor --calc nand -- -1000 1\n"
+    "Отрицательное R1 или C1 пишется как есть: zor --calc nand -1000 1\n"
     "\n"
     "Код возврата: 0 готово; 1 нет терминала или вывод не записан; 2 ошибка\n"
     "в аргументах; 106 введено не число; 200 деление на ноль; 205 слишком\n"
@@ -69,7 +76,7 @@ constexpr auto help_russian_end =
 constexpr auto see_help_russian = "; справка: zor --help\n"_cp866;
 
 constexpr auto unknown_option_ru = "неизвестный ключ '{}'"_cp866;
-constexpr auto unknown_option_negative_ru = "неизвестный ключ '{}' (отрицательное число пишется после '--')"_cp866;
+constexpr auto unknown_option_negative_ru = "неизвестный ключ '{}' (R1 и C1 пишутся после --calc ВИД)"_cp866;
 constexpr auto needs_kind_ru = "ключу '{}' нужен ВИД"_cp866;
 constexpr auto takes_no_value_ru = "ключ '{}' пишется без значения"_cp866;
 constexpr auto unknown_kind_ru = "неизвестный ВИД '{}' ({})"_cp866;
@@ -80,29 +87,88 @@ constexpr auto calc_twice_ru = "--calc указан больше одного р
 constexpr auto r1_blank_ru = "значение R1 пустое"_cp866;
 constexpr auto c1_blank_ru = "значение C1 пустое"_cp866;
 constexpr auto cannot_write_ru = "zor: вывод не записан: {}\n"_cp866;
+constexpr auto no_terminal_ru = "zor: нет терминала: {}\n"_cp866;
 
 // clang-format on
+
+bool is_c_locale(std::string_view name) { return name == "C" || name == "POSIX" || name.starts_with("C."); }
+
+// The program's language that a locale or LANGUAGE entry names ("ru",
+// "ru_UA.UTF-8", "en_GB", "C"), or none.
+std::optional<language> language_of(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  if (is_c_locale(name)) return language::english;
+  const std::string_view code = name.substr(0, name.find_first_of("_.@"));
+  if (code == "ru") return language::russian;
+  if (code == "en") return language::english;
+  return std::nullopt;
+}
 
 const char* set_variable(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-}  // namespace
-
-language message_language() {
-  const char* locale = set_variable("LC_ALL");
-  if (locale == nullptr) locale = set_variable("LC_MESSAGES");
-  if (locale == nullptr) locale = set_variable("LANG");
-  if (locale == nullptr) return platform::user_interface_russian() ? language::russian : language::english;
-  std::string_view name = locale;
-  if (name == "C" || name == "POSIX" || name.starts_with("C.")) return language::english;
-  if (const char* list = set_variable("LANGUAGE")) name = list;
-  const std::string_view code = name.substr(0, name.find_first_of("_.@:"));
-  return code == "ru" ? language::russian : language::english;
+// The length of the well-formed UTF-8 character at the start of `s` that is
+// no control character, or 0.
+std::size_t printable_utf8_length(std::string_view s) {
+  const auto lead = static_cast<std::uint8_t>(s[0]);
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+  if (length == 0 || s.size() < length) return 0;
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<std::uint8_t>(s[i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (next & 0x3F);
+  }
+  static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool well_formed = c >= least[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+  return well_formed && c >= 0xA0 ? length : 0;  // U+0080 to U+009F are controls
 }
 
-std::string localized(const message& m, std::initializer_list<std::string_view> arguments) {
+// An argument as a usage error shows it: control characters, bytes that are
+// no character of the locale's encoding and the backslash escaped, so that
+// nothing in it acts on the terminal.
+std::string shown_argument(std::string_view argument) {
+  static constexpr char hex[] = "0123456789abcdef";
+  const bool cp866_locale = locale_encoding() == encoding::cp866;
+  std::string out;
+  for (std::size_t i = 0; i < argument.size();) {
+    const auto b = static_cast<std::uint8_t>(argument[i]);
+    const std::size_t printable = b >= 0x20 && b < 0x7F       ? 1
+                                  : b >= 0x80 && cp866_locale ? 1
+                                  : b >= 0x80                 ? printable_utf8_length(argument.substr(i))
+                                                              : 0;
+    if (b == '\\') {
+      out += "\\\\";
+    } else if (printable > 0) {
+      out += argument.substr(i, printable);
+      i += printable;
+      continue;
+    } else if (b == 0x1B) {
+      out += "\\e";
+    } else if (b == '\t') {
+      out += "\\t";
+    } else if (b == '\n') {
+      out += "\\n";
+    } else if (b == '\r') {
+      out += "\\r";
+    } else {
+      out += "\\x";
+      out += hex[b >> 4];
+      out += hex[b & 0xF];
+    }
+    ++i;
+  }
+  return out;
+}
+
+// `m` in the user's language with each "{}" in turn replaced by one of
+// `arguments`.
+std::string localized_with(const message& m, std::span<const std::string_view> arguments) {
   std::string out;
   if (message_language() == language::russian) {
     append_text(out, m.russian, locale_encoding());
@@ -119,6 +185,31 @@ std::string localized(const message& m, std::initializer_list<std::string_view> 
   return out;
 }
 
+}  // namespace
+
+language message_language() {
+  const char* locale = set_variable("LC_ALL");
+  if (locale == nullptr) locale = set_variable("LC_MESSAGES");
+  if (locale == nullptr) locale = set_variable("LANG");
+  if (locale == nullptr) return platform::user_interface_russian() ? language::russian : language::english;
+  if (is_c_locale(locale)) return language::english;
+  const char* list = set_variable("LANGUAGE");
+  if (list == nullptr) return language_of(locale).value_or(language::english);
+  // The first language of the list that the program has; none of them
+  // leaves the messages untranslated.
+  std::string_view rest = list;
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    if (const auto l = language_of(rest.substr(0, colon))) return *l;
+    rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+  }
+  return language::english;
+}
+
+std::string localized(const message& m, std::initializer_list<std::string_view> arguments) {
+  return localized_with(m, arguments);
+}
+
 std::string localized(const message& m, std::string_view argument) { return localized(m, {argument}); }
 
 std::string help_text() {
@@ -132,7 +223,7 @@ std::string help_text() {
   }
   english += help_english_end;
   russian += help_russian_end;
-  return localized({english, russian});
+  return localized({english, russian}) + design_help(message_language(), locale_encoding());
 }
 
 std::string kind_names() {
@@ -152,7 +243,11 @@ std::string version_text() {
 }
 
 std::string usage_error_line(const message& what, std::initializer_list<std::string_view> arguments) {
-  return "zor: " + localized(what, arguments) + localized({"; see 'zor --help'\n", see_help_russian});
+  std::vector<std::string> shown;
+  for (std::string_view a : arguments) shown.push_back(shown_argument(a));
+  const std::vector<std::string_view> views(shown.begin(), shown.end());
+  const std::string line = "zor: " + localized_with(what, views);
+  return line + localized({"; see 'zor --help'\n", see_help_russian});
 }
 
 std::string usage_error_line(const message& what, std::string_view argument) {
@@ -162,7 +257,7 @@ std::string usage_error_line(const message& what, std::string_view argument) {
 namespace messages {
 
 const message unknown_option{"unknown option '{}'", unknown_option_ru};
-const message unknown_option_negative{"unknown option '{}' (a negative number goes after '--')",
+const message unknown_option_negative{"unknown option '{}' (R1 and C1 go after --calc KIND)",
                                       unknown_option_negative_ru};
 const message needs_kind{"option '{}' needs KIND", needs_kind_ru};
 const message takes_no_value{"option '{}' takes no value", takes_no_value_ru};
@@ -174,6 +269,7 @@ const message calc_twice{"--calc given more than once", calc_twice_ru};
 const message r1_blank{"R1 is blank", r1_blank_ru};
 const message c1_blank{"C1 is blank", c1_blank_ru};
 const message cannot_write{"zor: cannot write the output: {}\n", cannot_write_ru};
+const message no_terminal{"zor: no terminal: {}\n", no_terminal_ru};
 
 }  // namespace messages
 

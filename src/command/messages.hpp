@@ -7,15 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "text/language.hpp"
+
 namespace zor {
 
-enum class language { english, russian };
-
 // The language of messages as the environment sets it: LC_ALL, LC_MESSAGES,
-// LANG, the first one set; under a locale other than C or POSIX a LANGUAGE
-// list comes first. With none set, English, but on Windows the user's
-// interface language. Read from the environment, so that a language whose
-// locale is not installed still counts.
+// LANG, the first one set (English when none is, or it is C or POSIX; with
+// none set on Windows, the user's interface language);
+// under any other locale a LANGUAGE list comes first, and its first language
+// that the program has (English, Russian) counts, English when it names
+// neither. Read from the environment, so that a language whose locale is not
+// installed still counts.
 language message_language();
 
 // A text in both languages: the English one in ASCII, the Russian one in
@@ -60,6 +62,7 @@ extern const message calc_twice;
 extern const message r1_blank;
 extern const message c1_blank;
 extern const message cannot_write;
+extern const message no_terminal;  // the interactive run's, with the reason
 
 }  // namespace messages
 

@@ -24,6 +24,7 @@ struct end_state {
   process_exit exit = write_and_exit;
   std::terminate_handler found_terminate = nullptr;
   bool ending = false;  // an end is under way
+  bool line_feed_only = false;
 };
 end_state the_end;
 
@@ -77,11 +78,13 @@ void run_error(std::uint8_t code, fault_site where) {
   append_hex4(text, where.segment);
   text += ':';
   append_hex4(text, where.offset);
-  text += ".\r\n";
+  text += the_end.line_feed_only ? ".\n" : ".\r\n";
   std::string message;
   append_text(message, text, locale_encoding());
   finish_run(code, true, message);
 }
+
+void end_messages_with_line_feed() { the_end.line_feed_only = true; }
 
 void end_run(std::uint8_t exit_code) { finish_run(exit_code, false, {}); }
 

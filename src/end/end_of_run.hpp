@@ -17,6 +17,10 @@ struct fault_site {
 // "Ошибка выполнения NNN по адресу SSSS:OOOO." on the standard output.
 [[noreturn]] void run_error(std::uint8_t code, fault_site where);
 
+// From now on a run-time error message ends with a line feed alone, as the
+// lines of a file do (for the batch calculation's output), not with 13, 10.
+void end_messages_with_line_feed();
+
 // Ends the run with `exit_code` and no message.
 [[noreturn]] void end_run(std::uint8_t exit_code);
 

@@ -9,4 +9,8 @@ namespace zor {
 // terminal it opens. Call it before anything is opened.
 void fill_closed_standard_descriptors();
 
+// Whether the standard output was closed when the run started (and is
+// /dev/null since): output that must reach it has failed.
+bool standard_output_was_closed();
+
 }  // namespace zor

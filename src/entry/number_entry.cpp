@@ -102,6 +102,20 @@ void read_line() {
   }
 }
 
+bool line_holds_word() {
+  for (int i = store.read_position; i < store.length; ++i) {
+    if (store.bytes[i] > 32) return true;
+  }
+  return false;
+}
+
+void skip_line() {
+  // Up to and past its 13 and the 10 behind it.
+  while (store.read_position < store.length && store.bytes[store.read_position] != 13) ++store.read_position;
+  if (store.read_position < store.length) ++store.read_position;
+  if (store.read_position < store.length && store.bytes[store.read_position] == 10) ++store.read_position;
+}
+
 extended read_number() {
   // Blanks, line ends and every other control byte are passed over, across
   // as many lines as it takes.
@@ -118,11 +132,7 @@ extended read_number() {
   }
   const std::optional<extended> value = convert_token(std::string_view(token, size));
 
-  // The rest of the line goes: up to and past its 13 and the 10 behind it.
-  while (store.read_position < store.length && store.bytes[store.read_position] != 13) ++store.read_position;
-  if (store.read_position < store.length) ++store.read_position;
-  if (store.read_position < store.length && store.bytes[store.read_position] == 10) ++store.read_position;
-
+  skip_line();
   if (!value) run_error(106, sites::read_number);
   return *value;
 }

@@ -12,8 +12,9 @@
 namespace zor {
 namespace {
 
-// The signals that the run acts on.
-constexpr std::array<int, 6> handled_signals = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGWINCH, SIGCONT};
+// The signals that the run acts on. The stop among them only when the parent
+// has not set it to be ignored.
+constexpr std::array<int, 7> handled_signals = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGWINCH, SIGCONT, SIGTSTP};
 
 // The signals whose default action ends the process, from a fault or from
 // outside. The terminal is handed back before they take that action.
@@ -28,6 +29,7 @@ struct signal_state {
   volatile std::sig_atomic_t hang_up_signalled = 0;
   volatile std::sig_atomic_t resize_signalled = 0;
   volatile std::sig_atomic_t continue_signalled = 0;
+  volatile std::sig_atomic_t stop_signalled = 0;
   // Some signal came since the terminal last looked: the wake pipe needs
   // draining. Set after the pipe is written, so a look that finds it clear
   // leaves nothing in the pipe; the usual look then costs no system call.
@@ -66,6 +68,11 @@ void on_signal(int number) {
     case SIGCONT:
       signals.continue_signalled = 1;
       break;
+    case SIGTSTP:
+      // The terminal is handed back before the stop, outside the handler:
+      // the stop may come in the middle of a frame.
+      signals.stop_signalled = 1;
+      break;
     default:
       break;
   }
@@ -77,15 +84,20 @@ void on_signal(int number) {
   errno = saved_errno;
 }
 
-// Sends the ending made after the last frame and restores the modes.
-void hand_back_after_fatal_signal() {
+// Hands the terminal back if the run holds it; the terminal's descriptor,
+// or -1 when there was nothing to hand back.
+int hand_back_held_terminal() {
   const int fd = signals.terminal_fd;
-  if (fd < 0) return;
+  if (fd < 0) return -1;
   signals.terminal_fd = -1;
+  // From the background the terminal belongs to another program (the
+  // shell): its modes stay as that program set them, and the kernel would
+  // stop this process for changing them.
+  if (!in_foreground(fd)) return -1;
   const std::string_view ending = signals.endings[static_cast<std::size_t>(signals.ending_in_use)].bytes();
   [[maybe_unused]] const ssize_t ignored = ::write(fd, ending.data(), ending.size());
   ::tcsetattr(fd, TCSANOW, &signals.found_modes);
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 // A fault the processor raised: the instruction that caused it runs again
@@ -103,7 +115,8 @@ bool is_fault(int number, const siginfo_t* info) {
 // the handler returns. The exit status and a core dump tell the truth.
 void on_fatal_signal(int number, siginfo_t* info, void*) {
   const int saved_errno = errno;
-  hand_back_after_fatal_signal();
+  const int fd = hand_back_held_terminal();
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
     if (fatal_signals[i] == number) ::sigaction(number, &signals.found_fatal_actions[i], nullptr);
   }
@@ -135,8 +148,12 @@ void take_over_signals(int terminal_fd, int wake_fd, const termios& found_modes)
   sigfillset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a signal must end a wait in poll or write
   for (std::size_t i = 0; i < handled_signals.size(); ++i) {
-    ::sigaction(handled_signals[i], &action, &signals.found_actions[i]);
+    struct sigaction& found = signals.found_actions[i];
+    ::sigaction(handled_signals[i], nullptr, &found);
+    const bool ignored = (found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN;
+    if (handled_signals[i] != SIGTSTP || !ignored) ::sigaction(handled_signals[i], &action, nullptr);
   }
+  signals.stop_signalled = 0;
   signals.found_modes = found_modes;
   signals.endings[0] = hand_back{};  // before the first frame
   signals.ending_in_use = 0;
@@ -162,6 +179,24 @@ void set_fatal_ending(const hand_back& ending) {
   signals.ending_in_use = 1 - signals.ending_in_use;
 }
 
+bool in_foreground(int terminal_fd) {
+  const pid_t group = ::tcgetpgrp(terminal_fd);
+  return group < 0 || group == ::getpgrp();
+}
+
+void hand_back_terminal() { hand_back_held_terminal(); }
+
+void hold_terminal(int terminal_fd) { signals.terminal_fd = terminal_fd; }
+
+void stop_by_default_action() {
+  struct sigaction by_default {};
+  by_default.sa_handler = SIG_DFL;
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &by_default, &ours);
+  ::raise(SIGTSTP);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+}
+
 bool signals_arrived() { return signals.arrived != 0; }
 
 signal_news take_signal_news() {
@@ -175,6 +210,10 @@ signal_news take_signal_news() {
   if (signals.continue_signalled != 0) {
     signals.continue_signalled = 0;
     news.resume = true;
+  }
+  if (signals.stop_signalled != 0) {
+    signals.stop_signalled = 0;
+    news.stop = true;
   }
   return news;
 }

@@ -1,7 +1,8 @@
 // The signals while the run holds the user's terminal: those it acts on (the
-// user break and the hang-up from outside, a resize, a continue), which wake
-// the terminal's wait through a pipe, and the fatal ones, before whose end the
-// terminal is handed back. Only async-signal-safe code runs in the handlers.
+// user break and the hang-up from outside, a resize, a job-control stop and
+// the continue after it), which wake the terminal's wait through a pipe, and
+// the fatal ones, before whose end the terminal is handed back. Only
+// async-signal-safe code runs in the handlers.
 #pragma once
 
 #include <termios.h>
@@ -14,6 +15,7 @@ namespace zor {
 struct signal_news {
   bool hang_up = false;
   bool resize = false;
+  bool stop = false;    // a job-control stop (TSTP) asked for
   bool resume = false;  // continued after a stop
 };
 
@@ -27,6 +29,23 @@ void give_back_signals();
 
 // What a fatal signal sends from now on.
 void set_fatal_ending(const hand_back& ending);
+
+// Whether the process is in the terminal's foreground process group, where
+// it may change the terminal's modes without being stopped for it; true when
+// the terminal cannot tell. Async-signal-safe.
+bool in_foreground(int terminal_fd);
+
+// Hands the terminal back as a fatal signal does (the ending in force, then
+// the found modes), when the run holds it and the process is in the
+// foreground; from then on the run does not hold it and no signal touches
+// it. Async-signal-safe.
+void hand_back_terminal();
+// The run holds the terminal again, after a stop.
+void hold_terminal(int terminal_fd);
+// Stops the process by the default action of the job-control stop, as if no
+// handler were there; returns once it is continued. A process group that no
+// shell controls is not stopped: the kernel drops the signal.
+void stop_by_default_action();
 
 // Whether a signal came since the last `take_signal_news`; costs no system
 // call.

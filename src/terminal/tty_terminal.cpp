@@ -48,6 +48,11 @@ class tty_terminal final : public terminal {
   void set_raw_mode();
   terminal_size query_size() const;
   void take_signals();
+  void act_on(const signal_news& news);
+  void stop();
+  void come_back();
+  void retake();
+  bool ending_due() const { return hung_up_ || break_pending() || leaving_; }
   void repaint();
   void paint(const screen* s);
   void read_available();
@@ -64,6 +69,12 @@ class tty_terminal final : public terminal {
   bool hung_up_ = false;
   bool output_abandoned_ = false;  // the terminal stopped taking output as the run ends
   bool finished_ = false;
+  // The run does not hold the terminal: it was handed back for a stop, or
+  // the process is in the background. Nothing is written to it then, and
+  // its modes are left alone.
+  bool away_ = false;
+  bool come_back_due_ = false;  // continued, or the stop did not happen
+  bool leaving_ = false;        // a user break or hang-up was taken while away: the run ends without the terminal
 
   renderer renderer_;
   view_origin view_;
@@ -150,7 +161,11 @@ terminal_size tty_terminal::query_size() const {
 // Acts on the signals that came since the last look.
 void tty_terminal::take_signals() {
   if (!signals_arrived()) return;
-  const signal_news news = take_signal_news();
+  act_on(take_signal_news());
+  if (come_back_due_) come_back();
+}
+
+void tty_terminal::act_on(const signal_news& news) {
   char drain[64];
   while (::read(wake_read_, drain, sizeof drain) > 0) {
   }
@@ -158,19 +173,57 @@ void tty_terminal::take_signals() {
     hung_up_ = true;
     output_abandoned_ = true;
   }
-  if (news.resume) {
-    // Back from being stopped: the shell may have changed the modes and
-    // drawn over the screen.
-    set_raw_mode();
-    // Sent with the repaint: this may run in the middle of a write.
-    resume_modes_ = "\x1b[?7l";
-    renderer_.invalidate();
-    repaint_due_ = true;
-  }
+  if (news.stop) stop();
+  if (news.resume) come_back_due_ = true;
   if (news.resize) {
     renderer_.resize(query_size());
     repaint_due_ = true;
   }
+}
+
+// A job-control stop: the terminal is handed back as a fatal signal would
+// hand it back, then the process stops; this returns once it is continued.
+void tty_terminal::stop() {
+  if (!away_) {
+    hand_back_terminal();
+    away_ = true;
+  }
+  stop_by_default_action();
+  come_back_due_ = true;
+}
+
+// Back from being stopped (by a job-control stop or one that cannot be
+// caught): the terminal is taken again once the process is in the
+// foreground, where the shell put it back. In the background it waits; a
+// user break or hang-up meanwhile ends the run without the terminal.
+void tty_terminal::come_back() {
+  come_back_due_ = false;
+  if (!away_ && in_foreground(fd_)) return retake();
+  if (!away_) {
+    hand_back_terminal();  // from the background: gives it up untouched
+    away_ = true;
+  }
+  // The shell that moves the process to the foreground continues it; the
+  // look at the foreground now and then is for one that does not.
+  constexpr int look_again_ms = 250;
+  while (!ending_due()) {
+    if (in_foreground(fd_)) return retake();
+    pollfd wake{wake_read_, POLLIN, 0};
+    ::poll(&wake, 1, look_again_ms);
+    if (signals_arrived()) act_on(take_signal_news());
+    come_back_due_ = false;
+  }
+}
+
+// The shell may have changed the modes and drawn over the screen.
+void tty_terminal::retake() {
+  away_ = false;
+  hold_terminal(fd_);
+  set_raw_mode();
+  // Sent with the repaint: this may run in the middle of a write.
+  resume_modes_ = "\x1b[?7l";
+  renderer_.invalidate();
+  repaint_due_ = true;
 }
 
 void tty_terminal::repaint() { paint(have_last_ ? &last_ : nullptr); }
@@ -256,17 +309,21 @@ key_event tty_terminal::wait_key() {
   bool read_now = keys_.has_keys();
   for (;;) {
     take_signals();
-    if (!hung_up_ && read_now) read_available();
+    if (!hung_up_ && !away_ && read_now) read_available();
     read_now = false;
     if (hung_up_) {
       output_abandoned_ = true;
+      leaving_ = away_;
       return {key_event::kind::hang_up, 0};
     }
     if (break_signalled()) {
       clear_break_signal();
       keys_.raise_break();
     }
-    if (const auto key = keys_.take()) return *key;
+    if (const auto key = keys_.take()) {
+      if (key->what == key_event::kind::user_break) leaving_ = away_;
+      return *key;
+    }
     if (repaint_due_) {
       repaint();
       continue;
@@ -280,7 +337,7 @@ key_event tty_terminal::wait_key() {
 }
 
 void tty_terminal::discard_type_ahead() {
-  ::tcflush(fd_, TCIFLUSH);
+  if (!away_) ::tcflush(fd_, TCIFLUSH);
   keys_.drop_keys();
   decoded_.clear();
   decoder_.flush(decoded_);
@@ -290,6 +347,7 @@ void tty_terminal::discard_type_ahead() {
 // a user break or hang-up during the wait gives up on it (and on every
 // later write that would stall), so the run can still end.
 void tty_terminal::write_all(std::string_view data) {
+  if (away_) return;
   while (!data.empty()) {
     const ssize_t n = ::write(fd_, data.data(), data.size());
     if (n > 0) {
@@ -322,16 +380,19 @@ void tty_terminal::write_all(std::string_view data) {
 void tty_terminal::finish(bool message_follows) {
   if (finished_) return;
   finished_ = true;
-  if (!have_last_) {
-    write_all(hand_back{}.bytes());
-  } else {
+  // Moved to the background without a stop: the terminal is the shell's.
+  if (!away_ && !in_foreground(fd_)) away_ = true;
+  // Handed back at a stop, or not to be touched from the background.
+  if (!away_) {
     const terminal_size size = renderer_.size();
     // A message starts where the console's cursor stands; the shell's
     // prompt goes below the last line that shows anything.
-    write_all(
-        hand_back(message_follows ? message_place(last_, view_, size) : prompt_place(last_, view_, size)).bytes());
+    const hand_back ending = !have_last_       ? hand_back{}
+                             : message_follows ? hand_back(message_place(last_, view_, size))
+                                               : hand_back(prompt_place(last_, view_, size));
+    write_all(ending.bytes());
+    ::tcsetattr(fd_, TCSANOW, &saved_);
   }
-  ::tcsetattr(fd_, TCSANOW, &saved_);
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   give_back_signals();
 }

@@ -107,9 +107,9 @@ TEST_P(BatchAgainstScreen, SameRowsSameExitCode) {
   const program_run batch = run_program({"--calc", c.kind, "--", c.r1, c.c1});
   EXPECT_EQ(batch.exit_code, c.exit_code);
   EXPECT_EQ(batch.err, "");
-  // Result lines end as lines of a file do; the run-time error message ends
-  // as it always does, with 13 and 10.
-  EXPECT_EQ(lines_of(batch.out, c.exit_code == 0 ? "\n" : "\r\n"), screen);
+  // Result lines and the run-time error message end as lines of a file do.
+  EXPECT_EQ(lines_of(batch.out, "\n"), screen);
+  EXPECT_EQ(batch.out.find('\r'), std::string::npos);
   for (const std::string& row : screen) EXPECT_FALSE(row.empty());
 }
 
@@ -131,6 +131,11 @@ const entry_case cases[] = {
     {"multivibrator_long_frequency", "multivibrator", "1e-19", "1e-10", 0},
     {"nand_exponent_form", "nand", "1e-17", "1e-15", 0},
     {"nand_huge_frequency", "nand", "1e-15", "1e-15", 0},
+    // Keys and line editing, as typed: pictures of control bytes, Tab,
+    // Backspace, recall of the last line.
+    {"nand_pictures_of_control_bytes", "nand", "1♪0⌂00", "1", 0},
+    {"nor_tab_and_backspace", "nor", "1\t02\b00", "1", 0},
+    {"ne555_c1_recalled", "ne555", "1000", "\x06", 0},
     {"not_a_number_r1", "nand", "1,5", "1", 106},
     {"not_a_number_c1", "multivibrator", "1000", "1000Ом", 106},
     {"exponent_out_of_range", "not", "1e4999", "1", 106},

@@ -42,14 +42,25 @@ for page in "$tmp/prefix/share/man/man1/zor.1" "$tmp/prefix/share/man/ru/man1/zo
   done
   width=$(LANG=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | wc -L)
   ((width <= 80)) || fail "$page: $width columns wide"
+  # No blank row inside a table: below each table's rule, as many rows start
+  # in the first column as the source has, before any blank line.
+  rows=$(awk '/^\.TS/ { t = 1; r = 0; below = 0 } t && /^_$/ { below = 1; next }
+              t && /^\.TE/ { printf "%d ", r; t = 0 } t && below && /\|/ { r++ }' "$page")
+  [[ -n "$rows" ]] || fail "$page: no table found"
+  gap=$(LANG=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null |
+    awk -v rows="$rows" 'BEGIN { n = split(rows, want, " ") }
+         /^ +(─)+$/ { k++; seen = 0; next }
+         k && seen < want[k] { if ($0 ~ /^ *$/) { print "table " k " after row " seen; exit }
+                               if (substr($0, 8, 1) != " ") seen++ }')
+  [[ -z "$gap" ]] || fail "$page: a blank row inside $gap"
 done
 english=$(LANG=C.UTF-8 MANWIDTH=80 man -l "$tmp/prefix/share/man/man1/zor.1" 2>/dev/null)
-for section in NAME SYNOPSIS DESCRIPTION KEYS "NUMBER SYNTAX" "BATCH MODE" "EXIT STATUS" ENVIRONMENT NOTES; do
+for section in NAME SYNOPSIS DESCRIPTION KEYS "NUMBER SYNTAX" "BATCH MODE" "EXIT STATUS" SIGNALS ENVIRONMENT NOTES; do
   grep -qx "$section" <<<"$english" || fail "English page: no section $section"
 done
 grep -q '[^ -~]' "$tmp/prefix/share/man/man1/zor.1" && fail "English page: not plain ASCII"
 russian=$(LANG=C.UTF-8 MANWIDTH=80 man -l "$tmp/prefix/share/man/ru/man1/zor.1" 2>/dev/null)
-for section in ИМЯ СИНТАКСИС ОПИСАНИЕ КЛАВИШИ "ЗАПИСЬ ЧИСЕЛ" "РАСЧЁТ ИЗ КОМАНДНОЙ СТРОКИ" "КОД ВОЗВРАТА" ОКРУЖЕНИЕ ЗАМЕЧАНИЯ; do
+for section in ИМЯ СИНТАКСИС ОПИСАНИЕ КЛАВИШИ "ЗАПИСЬ ЧИСЕЛ" "РАСЧЁТ ИЗ КОМАНДНОЙ СТРОКИ" "КОД ВОЗВРАТА" СИГНАЛЫ ОКРУЖЕНИЕ ЗАМЕЧАНИЯ; do
   grep -qx "$section" <<<"$russian" || fail "Russian page: no section $section"
 done
 # Each exit code in both pages.

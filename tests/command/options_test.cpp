@@ -37,7 +37,8 @@ TEST(UsageErrors, OneLineOnStandardErrorAndExitCode2) {
       {{"1000"}, "zor: unexpected argument '1000'; see 'zor --help'\n"},
       {{"--", "nand"}, "zor: unexpected argument 'nand'; see 'zor --help'\n"},
       {{"--calc", "nand", "-c", "nor", "1", "1"}, "zor: --calc given more than once; see 'zor --help'\n"},
-      {{"--calc", "nand", "-1000", "1"}, "zor: unknown option '-1' (a negative number goes after '--'); see 'zor --help'\n"},
+      {{"-1000", "--calc", "nand", "1"}, "zor: unknown option '-1' (R1 and C1 go after --calc KIND); see 'zor --help'\n"},
+      {{"--calc", "nand", "-x1000", "1"}, "zor: unknown option '-x'; see 'zor --help'\n"},
       {{"--calc", "nand", "", "1"}, "zor: R1 is blank; see 'zor --help'\n"},
       {{"--calc", "nand", "1000", " \t "}, "zor: C1 is blank; see 'zor --help'\n"},
   };
@@ -52,11 +53,54 @@ TEST(UsageErrors, OneLineOnStandardErrorAndExitCode2) {
   }
 }
 
+// After --calc KIND a minus sign before a digit, a point or "$" begins a
+// number; "--" still ends the options, and operands may come before them.
+TEST(Operands, NegativeNumbersAfterTheKind) {
+  struct operand_case {
+    std::vector<std::string> args;
+    const char* frequency;
+  };
+  // clang-format off
+  const operand_case cases[] = {
+      {{"--calc", "nand", "-1000", "1"}, "-520.00"},
+      {{"--calc", "nand", "1000", "-1"}, "-520.00"},
+      {{"-c", "nand", "-.5e3", "-1"}, "1040.00"},
+      {{"--calc=nand", "-1e$3", "1"}, "-520.00"},
+      {{"--calc", "nand", "--", "-1000", "1"}, "-520.00"},
+      {{"1000", "--calc", "nand", "-1"}, "-520.00"},
+  };
+  // clang-format on
+  for (const operand_case& c : cases) {
+    const program_run run = run_program(c.args);
+    EXPECT_EQ(run.exit_code, 0) << c.args[2];
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), std::string(" Частота равна =") + c.frequency + "Hz") << c.args[2];
+  }
+}
+
 TEST(UsageErrors, ABadArgumentComesBackAsItCame) {
   // The user's bytes are not taken for code page 866.
   const program_run run = run_program({"--calc", "мост", "1", "1"}, {{"LANG", "ru_RU.UTF-8"}});
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.err, "zor: неизвестный ВИД 'мост' (nand, nor, not, ne555, multivibrator); справка: zor --help\n");
+}
+
+// Nothing of an argument acts on the terminal that shows the message:
+// control characters, the C1 controls and bytes that are no UTF-8 come back
+// escaped, and so does the backslash, so that the escapes read one way.
+TEST(UsageErrors, ControlCharactersAndBrokenBytesComeBackEscaped) {
+  // clang-format off
+  const usage_case cases[] = {
+      {{"--calc", "\x1b[31mRED", "1", "1"}, "zor: unknown KIND '\\e[31mRED' (nand, nor, not, ne555, multivibrator); see 'zor --help'\n"},
+      {{"--\x01\x7f"}, "zor: unknown option '--\\x01\\x7f'; see 'zor --help'\n"},
+      {{"--calc", "nand", "1", "1", "a\tb\r\n\\"}, "zor: unexpected argument 'a\\tb\\r\\n\\\\'; see 'zor --help'\n"},
+      {{"--calc", "\xff\xc0\xb1\xed\xa0\x80" "é\xc2\x9b\xe2\x82"}, "zor: unknown KIND '\\xff\\xc0\\xb1\\xed\\xa0\\x80é\\xc2\\x9b\\xe2\\x82' (nand, nor, not, ne555, multivibrator); see 'zor --help'\n"},
+  };
+  // clang-format on
+  for (const usage_case& c : cases) {
+    const program_run run = run_program(c.args);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, c.line);
+  }
 }
 
 TEST(Help, ListsTheOptionsAndEveryKind) {
@@ -132,10 +176,14 @@ TEST_F(Locales, CodePage866LocaleGetsItsOwnBytes) {
 
   const program_run failed = run_program({"--calc", "nand", "1,5", "1"}, in("ru_RU.IBM866"));
   EXPECT_EQ(failed.exit_code, 106);
-  EXPECT_EQ(failed.out, std::string("Ошибка выполнения 106 по адресу 0001:0040.\r\n"_cp866));
+  EXPECT_EQ(failed.out, std::string("Ошибка выполнения 106 по адресу 0001:0040.\n"_cp866));
 
   const program_run usage = run_program({"-q"}, in("ru_RU.IBM866"));
   EXPECT_EQ(usage.err, std::string("zor: неизвестный ключ '-q'; справка: zor --help\n"_cp866));
+  // Every byte from 128 up is a character here; the control bytes are not.
+  const program_run escaped = run_program({"--calc", "\xe0\x9b\x1b", "1", "1"}, in("ru_RU.IBM866"));
+  EXPECT_EQ(escaped.err, std::string("zor: неизвестный ВИД '"_cp866) + "\xe0\x9b\\e" +
+                             std::string("' (nand, nor, not, ne555, multivibrator); справка: zor --help\n"_cp866));
 }
 
 TEST(Language, FromTheLocaleVariablesInTheirOrder) {
@@ -157,6 +205,16 @@ TEST(Language, FromTheLocaleVariablesInTheirOrder) {
       {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "ru:en"}}, true},
       {{{"LANG", "ru_RU.UTF-8"}, {"LANGUAGE", "en_GB:ru"}}, false},
       {{{"LANG", "C"}, {"LANGUAGE", "ru"}}, false},  // LANGUAGE counts only outside C
+      {{{"LANGUAGE", "ru"}}, false},                  // and no locale is C
+      {{{"LC_ALL", "POSIX"}, {"LANG", "ru_RU.UTF-8"}, {"LANGUAGE", "ru"}}, false},
+      // Its first language that the program has counts; one it lacks is
+      // passed over, and a list of none leaves the messages in English.
+      {{{"LANG", "ru_RU.UTF-8"}, {"LANGUAGE", "de:ru"}}, true},
+      {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "de_AT:fr::ru_UA.UTF-8@x:en"}}, true},
+      {{{"LANG", "ru_RU.UTF-8"}, {"LANGUAGE", "de"}}, false},
+      {{{"LANG", "ru_RU.UTF-8"}, {"LANGUAGE", "C:ru"}}, false},
+      {{{"LANG", "ru_RU.UTF-8"}, {"LANGUAGE", ""}}, true},   // empty is unset
+      {{{"LANG", "ru_RU.UTF-8"}, {"LANGUAGE", "rus:en"}}, false},
   };
   // clang-format on
   for (const language_case& c : cases) {
@@ -180,6 +238,21 @@ TEST(Batch, NeedsNoTerminalAndSaysSoWhenItCannotWrite) {
   EXPECT_EQ(full.err, "zor: cannot write the output: No space left on device\n");
 }
 
+// A closed standard output is no place to write to: the output fails as on a
+// full device, though the descriptor is filled at the start. A run-time
+// error keeps its own code; its message goes nowhere.
+TEST(Output, ClosedStandardOutputFailsLikeAFullOne) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--calc", "nand", "1000", "1"},
+                                               std::vector<std::string>{"--help"}, std::vector<std::string>{"-V"}}) {
+    const program_run run = run_program(args, {{"LANG", "C.UTF-8"}}, {.stdout_closed = true});
+    EXPECT_EQ(run.exit_code, 1) << args[0];
+    EXPECT_EQ(run.err, "zor: cannot write the output: Bad file descriptor\n") << args[0];
+  }
+  const program_run failed = run_program({"--calc", "nand", "0", "1"}, {{"LANG", "C.UTF-8"}}, {.stdout_closed = true});
+  EXPECT_EQ(failed.exit_code, 200);
+  EXPECT_EQ(failed.err, "");
+}
+
 TEST(Batch, LeavesAnAvailableTerminalAlone) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--calc", "nand", "1000", "1"}, std::vector<std::string>{"--calc", "nand", "x", "1"},
@@ -198,9 +271,15 @@ TEST(Interactive, WithoutArgumentsOrAfterALoneDoubleDashStillWantsATerminal) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"--"}}) {
     const program_run run = run_program(args);
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_TRUE(run.err.starts_with("zor: нет терминала: ")) << run.err;
+    // In the language of every other message: English here, the system's
+    // reason too.
+    EXPECT_TRUE(run.err.starts_with("zor: no terminal: /dev/tty: ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\n")) << run.err;
     EXPECT_EQ(run.out, "");
   }
+  const program_run russian = run_program({}, {{"LANG", "ru_RU.UTF-8"}});
+  EXPECT_EQ(russian.exit_code, 1);
+  EXPECT_TRUE(russian.err.starts_with("zor: нет терминала: /dev/tty: ")) << russian.err;
 }
 
 }  // namespace

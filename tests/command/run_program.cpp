@@ -39,6 +39,7 @@ program_run run_program(const std::vector<std::string>& args, const environment&
     }
     dup2(err_pipe[1], STDERR_FILENO);
     for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
+    if (options.stdout_closed) close(STDOUT_FILENO);
     execve(ZOR_BINARY, argv.data(), envp.data());
     _exit(127);
   }

@@ -23,6 +23,8 @@ struct run_options {
   // A file to open for the standard output instead of capturing it (such as
   // /dev/full).
   const char* stdout_path = nullptr;
+  // The standard output closed instead (">&-").
+  bool stdout_closed = false;
   // A pseudo-terminal as the controlling terminal, which the program could
   // open as /dev/tty; its standard streams stay as above.
   bool controlling_terminal = false;

@@ -88,6 +88,13 @@ TEST(Console, WindowRulesAndClearing) {
   scripted_terminal t;
   run_scripted(t, [] {
     write_text("outside");
+    // Beside the window, on the rows it covers: its scrolling leaves these.
+    move_cursor(1, 7);
+    write_text("left of it");
+    move_cursor(26, 8);
+    write_text("right next to it");
+    move_cursor(70, 9);
+    write_text("far right");
     set_window(20, 7, 25, 9);
     EXPECT_EQ(console_screen().cursor_column, 20);
     EXPECT_EQ(console_screen().cursor_row, 7);
@@ -112,7 +119,12 @@ TEST(Console, WindowRulesAndClearing) {
     write_text("k");
   });
   const std::uint8_t box = attr(12, 2);
-  screen want = expected_screen(grey).text(1, 1, grey, "outside").picture();
+  screen want = expected_screen(grey)
+                    .text(1, 1, grey, "outside")
+                    .text(1, 7, grey, "left of it")
+                    .text(26, 8, grey, "right next to it")
+                    .text(70, 9, grey, "far right")
+                    .picture();
   const char* rows[] = {"     Q", "      ", "k     "};
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 6; ++column) {

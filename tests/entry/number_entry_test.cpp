@@ -9,7 +9,7 @@
 #include "num/fault_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/real6.hpp"
-#include "support/long_double_bridge.hpp"
+#include "support/long_double_api.hpp"
 #include "support/pictures.hpp"
 #include "support/scripted_terminal.hpp"
 #include "text/cp866.hpp"
@@ -42,7 +42,7 @@ entry_result enter(std::string_view keys) {
 Real6 real6_of(long double x) {
   scripted_terminal t;
   Real6 r;
-  run_scripted(t, [&] { r = pack_real6(to_extended(x), sites::store_r1_ohms); });
+  run_scripted(t, [&] { r = ld::pack_real6(x, sites::store_r1_ohms); });
   return r;
 }
 

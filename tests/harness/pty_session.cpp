@@ -36,6 +36,61 @@ termios fresh_modes() {
   return t;
 }
 
+// What the session leader tells the harness.
+struct report {
+  enum kind_type : int { started, status, answered } kind;
+  int value;  // started: the program's pid; status: a wait status
+};
+
+void send_report(int fd, report r) {
+  while (write(fd, &r, sizeof r) < 0 && errno == EINTR) {
+  }
+}
+
+// The session leader under job control, standing for the shell: it starts
+// the program in a process group of its own and makes that the terminal's
+// foreground group, reports each change of the program's state, and moves
+// the terminal's foreground when told: 'b' to its own group, 'f' back to
+// the program's. Runs in the forked child; only system calls.
+[[noreturn]] void lead_session(char* const* argv, int reports, int commands) {
+  // A shell ignores these itself; the program gets their defaults back.
+  const int shell_ignores[] = {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT, SIGHUP};
+  for (const int number : shell_ignores) signal(number, SIG_IGN);
+  const pid_t program = fork();
+  if (program < 0) _exit(127);
+  if (program == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    for (const int number : shell_ignores) signal(number, SIG_DFL);
+    execvp(argv[0], argv);
+    std::perror("exec");
+    _exit(127);
+  }
+  // Both sides set the group, as a shell does: whichever comes first.
+  setpgid(program, program);
+  tcsetpgrp(STDIN_FILENO, program);
+  send_report(reports, {report::started, program});
+  for (;;) {
+    pollfd p{commands, POLLIN, 0};
+    poll(&p, 1, 2);
+    if (p.revents != 0) {
+      char command = 0;
+      if (read(commands, &command, 1) != 1) {
+        // The harness has gone.
+        kill(program, SIGKILL);
+        _exit(0);
+      }
+      tcsetpgrp(STDIN_FILENO, command == 'b' ? getpgrp() : program);
+      send_report(reports, {report::answered, 0});
+    }
+    int status = 0;
+    if (waitpid(program, &status, WNOHANG | WUNTRACED | WCONTINUED) == program) {
+      send_report(reports, {report::status, status});
+      if (WIFEXITED(status) || WIFSIGNALED(status)) _exit(0);
+    }
+  }
+}
+
 }  // namespace
 
 pty_session::pty_session(int columns, int rows, const char* term, const char* lang, const char* locale_path)
@@ -48,6 +103,16 @@ pty_session::pty_session(const char* program, int columns, int rows, const char*
 pty_session::pty_session(const std::vector<std::string>& command, int columns, int rows, const char* term,
                          const char* lang, const char* locale_path)
     : vt_(rows, columns), before_(fresh_modes()) {
+  start(command, columns, rows, term, lang, locale_path);
+}
+
+pty_session::pty_session(job_control_t, int columns, int rows)
+    : vt_(rows, columns), before_(fresh_modes()), job_control_(true) {
+  start({ZOR_BINARY}, columns, rows, "xterm-256color", "C.UTF-8", nullptr);
+}
+
+void pty_session::start(const std::vector<std::string>& command, int columns, int rows, const char* term,
+                        const char* lang, const char* locale_path) {
   if (command.empty()) throw std::invalid_argument("pty_session: no command");
   // Built before the fork: the child only execs.
   std::vector<char*> argv;
@@ -56,6 +121,10 @@ pty_session::pty_session(const std::vector<std::string>& command, int columns, i
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(columns);
   ws.ws_row = static_cast<unsigned short>(rows);
+  int reports[2] = {-1, -1}, commands[2] = {-1, -1};
+  if (job_control_ && (pipe2(reports, O_CLOEXEC) != 0 || pipe2(commands, O_CLOEXEC) != 0)) {
+    throw std::runtime_error("pipe2");
+  }
   started_at_ = clock_type::now();
   child_ = forkpty(&master_, nullptr, &before_, &ws);
   if (child_ < 0) throw std::runtime_error("forkpty");
@@ -68,20 +137,37 @@ pty_session::pty_session(const std::vector<std::string>& command, int columns, i
     unsetenv("COLORTERM");
     unsetenv("LINES");
     unsetenv("COLUMNS");
+    if (job_control_) lead_session(argv.data(), reports[1], commands[0]);
     execvp(argv[0], argv.data());
     std::perror("exec");
     _exit(127);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK | O_CLOEXEC);
   fcntl(master_, F_SETFD, FD_CLOEXEC);
+  program_ = child_;
+  if (!job_control_) return;
+  close(reports[1]);
+  close(commands[0]);
+  reports_ = reports[0];
+  commands_ = commands[1];
+  report first{};
+  pollfd p{reports_, POLLIN, 0};
+  if (poll(&p, 1, 3000) != 1 || read(reports_, &first, sizeof first) != sizeof first || first.kind != report::started) {
+    throw std::runtime_error("pty_session: the session leader did not start the program");
+  }
+  program_ = first.value;
+  fcntl(reports_, F_SETFL, fcntl(reports_, F_GETFL) | O_NONBLOCK);
 }
 
 pty_session::~pty_session() {
-  if (child_ > 0 && !exited_) {
+  if (child_ > 0 && !reap()) {
+    if (job_control_) kill(program_, SIGKILL);
     kill(child_, SIGKILL);
     waitpid(child_, nullptr, 0);
   }
   if (master_ >= 0) close(master_);
+  if (reports_ >= 0) close(reports_);
+  if (commands_ >= 0) close(commands_);
 }
 
 // Takes in what the program wrote, waiting up to `timeout_ms` for the first
@@ -198,10 +284,65 @@ void pty_session::close_terminal() {
 
 void pty_session::set_modes(const termios& t) { tcsetattr(master_, TCSANOW, &t); }
 
-void pty_session::send_signal(int number) { kill(child_, number); }
+void pty_session::send_signal(int number) { kill(program_, number); }
+
+void pty_session::command_leader(char command) {
+  if (!job_control_) throw std::logic_error("pty_session: not under job control");
+  const int before = answered_;
+  if (write(commands_, &command, 1) != 1) throw std::runtime_error("pty_session: the session leader is gone");
+  const auto deadline = clock_type::now() + std::chrono::milliseconds(3000);
+  while (answered_ == before) {
+    if (ms_left(deadline) == 0 || reap()) throw std::runtime_error("pty_session: the session leader did not answer");
+    pump(2);
+  }
+}
+
+void pty_session::to_background() { command_leader('b'); }
+void pty_session::to_foreground() { command_leader('f'); }
+
+bool pty_session::wait_stopped(int limit_ms) {
+  const auto deadline = clock_type::now() + std::chrono::milliseconds(limit_ms);
+  for (;;) {
+    if (reap()) return false;
+    if (stopped_by_ != 0) {
+      // All it wrote before the stop is there to read.
+      while (pump(5)) {
+      }
+      return true;
+    }
+    if (ms_left(deadline) == 0) return false;
+    pump(5);
+  }
+}
+
+void pty_session::take_reports() {
+  report r{};
+  while (read(reports_, &r, sizeof r) == sizeof r) {
+    if (r.kind == report::answered) {
+      ++answered_;
+      continue;
+    }
+    const int status = r.value;
+    if (WIFSTOPPED(status)) {
+      stopped_by_ = WSTOPSIG(status);
+      ++stops_;
+    }
+    if (WIFCONTINUED(status)) stopped_by_ = 0;
+    if (WIFEXITED(status)) exit_result_ = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) {
+      ended_by_signal_ = WTERMSIG(status);
+      exit_result_ = 128 + WTERMSIG(status);
+    }
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+      exited_ = true;
+      stopped_by_ = 0;
+      waitpid(child_, nullptr, 0);  // the leader ends with the program
+    }
+  }
+}
 
 long pty_session::cpu_ticks() const {
-  const std::string path = "/proc/" + std::to_string(child_) + "/stat";
+  const std::string path = "/proc/" + std::to_string(program_) + "/stat";
   std::FILE* f = std::fopen(path.c_str(), "r");
   if (f == nullptr) return -1;
   char text[1024] = {};
@@ -216,7 +357,7 @@ long pty_session::cpu_ticks() const {
 }
 
 long pty_session::peak_resident_kib() const {
-  const std::string path = "/proc/" + std::to_string(child_) + "/status";
+  const std::string path = "/proc/" + std::to_string(program_) + "/status";
   std::FILE* f = std::fopen(path.c_str(), "r");
   if (f == nullptr) return -1;
   long kib = -1;
@@ -230,6 +371,10 @@ long pty_session::peak_resident_kib() const {
 
 bool pty_session::reap() {
   if (exited_) return true;
+  if (job_control_) {
+    take_reports();
+    return exited_;
+  }
   int status = 0;
   if (waitpid(child_, &status, WNOHANG) != child_) return false;
   exited_ = true;

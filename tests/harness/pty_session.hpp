@@ -18,6 +18,14 @@
 
 namespace zor::testing {
 
+// Asks for a session under job control, as under a shell: a session leader
+// standing for the shell starts the program in a process group of its own
+// and makes that the terminal's foreground group.
+struct job_control_t {
+  explicit job_control_t() = default;
+};
+inline constexpr job_control_t job_control{};
+
 class pty_session {
  public:
   // Starts the program on a terminal of `columns` x `rows`, with TERM=`term`
@@ -31,6 +39,8 @@ class pty_session {
   // arguments; such as an emulator and the program built for its processor.
   pty_session(const std::vector<std::string>& command, int columns, int rows, const char* term = "xterm-256color",
               const char* lang = "C.UTF-8", const char* locale_path = nullptr);
+  // The built program under job control.
+  explicit pty_session(job_control_t, int columns = 80, int rows = 25);
   ~pty_session();
   pty_session(const pty_session&) = delete;
   pty_session& operator=(const pty_session&) = delete;
@@ -52,12 +62,34 @@ class pty_session {
   // draw on it, change its modes.
   void draw_over(std::string_view bytes) { vt_.feed(bytes); }
   void set_modes(const termios& t);
+  // To the program itself.
   void send_signal(int number);
+
+  // Under job control: the shell's group takes the terminal's foreground,
+  // leaving the program in the background; and the program's group gets it
+  // back, as the shell's fg does before it continues the program.
+  void to_background();
+  void to_foreground();
+  // Takes in output until the program has been stopped; false after
+  // `limit_ms`. Under job control only.
+  bool wait_stopped(int limit_ms = 3000);
+  // The signal that stopped the program last; 0 while it runs. Under job
+  // control only.
+  int stopped_by() {
+    reap();
+    return stopped_by_;
+  }
+  // How many times the program has been stopped so far. Under job control
+  // only.
+  int stops() {
+    reap();
+    return stops_;
+  }
   // Processor time the program has used so far, in clock ticks.
   long cpu_ticks() const;
   // The program's peak resident memory so far, in KiB; -1 if unknown.
   long peak_resident_kib() const;
-  pid_t pid() const { return child_; }
+  pid_t pid() const { return program_; }
 
   using clock_type = std::chrono::steady_clock;
   // When the program was started, and when the last of its output was read
@@ -92,11 +124,23 @@ class pty_session {
   bool read_output(int timeout_ms);
   // Takes the program's exit status if it has ended; true then.
   bool reap();
+  void start(const std::vector<std::string>& command, int columns, int rows, const char* term, const char* lang,
+             const char* locale_path);
+  // Under job control: takes the leader's reports of the program's state.
+  void take_reports();
+  void command_leader(char command);
 
   vterm_model vt_;
   termios before_{};
   int master_ = -1;
-  pid_t child_ = -1;
+  pid_t child_ = -1;    // the process on the terminal: the program or its session leader
+  pid_t program_ = -1;  // the program
+  bool job_control_ = false;
+  int reports_ = -1;   // under job control: the leader's reports, and
+  int commands_ = -1;  // what it is told to do
+  int answered_ = 0;   // commands the leader has carried out
+  int stopped_by_ = 0;
+  int stops_ = 0;
   bool exited_ = false;
   int ended_by_signal_ = 0;
   std::optional<int> exit_result_;

@@ -1,22 +1,70 @@
 // Every operation of the extended type against the x87 instruction that
 // does the same, on random operands drawn by class: the result bit for bit
-// and the six exception flags. x86-64 only.
+// and the six exception flags (x86-64 only); and the pairs that once went
+// wrong, with the x87's answers written out, on every processor.
 #include <gtest/gtest.h>
-
-#if defined(__x86_64__)
 
 #include <cstdio>
 #include <string>
 
 #include "num/extended.hpp"
-#include "operand_classes.hpp"
 #include "support/extended_hex.hpp"
+
+#if defined(__x86_64__)
+#include "operand_classes.hpp"
 #include "support/x87.hpp"
+#endif
 
 namespace zor {
 namespace {
 
 using testing::hex;
+
+// Each row: a op b, and the x87's result and flags.
+struct known_case {
+  char op;
+  extended a, b, result;
+  fp_flags flags;
+};
+
+extended operate(char op, extended a, extended b, fp_flags& flags) {
+  switch (op) {
+    case '*':
+      return mul(a, b, flags);
+    case '/':
+      return div(a, b, flags);
+    case '+':
+      return add(a, b, flags);
+    default:
+      return sub(a, b, flags);
+  }
+}
+
+TEST(ExtendedArithmetic, PairsThatOnceWentWrong) {
+  const known_case cases[] = {
+      // 65 binades apart: the bit below the window decides the rounding.
+      {'-', 1, extended::from_bits(0x3FBE, 0x8000000000000001), extended::from_bits(0x3FFE, 0xFFFFFFFFFFFFFFFF),
+       fp::inexact},
+      {'+', -1, extended::from_bits(0x3FBE, 0x8000000000000001), extended::from_bits(0xBFFE, 0xFFFFFFFFFFFFFFFF),
+       fp::inexact},
+  };
+  for (const known_case& c : cases) {
+    fp_flags flags = 0;
+    const extended r = operate(c.op, c.a, c.b, flags);
+    EXPECT_EQ(hex(r) + " " + std::to_string(flags), hex(c.result) + " " + std::to_string(c.flags))
+        << hex(c.a) << " " << c.op << " " << hex(c.b);
+#if defined(__x86_64__)
+    const x87::result want = x87::binary(c.op == '*'   ? x87::op::mul
+                                         : c.op == '/' ? x87::op::div
+                                         : c.op == '+' ? x87::op::add
+                                                       : x87::op::sub,
+                                         c.a, c.b);
+    EXPECT_TRUE(want.value.same_bits(c.result) && want.flags == c.flags) << "the x87 gives " << hex(want.value);
+#endif
+  }
+}
+
+#if defined(__x86_64__)
 
 struct op_case {
   x87::op op;
@@ -88,7 +136,7 @@ TEST(ExtendedAgainstX87, ComparisonAsTheHardwareOrdersValues) {
   }
 }
 
+#endif
+
 }  // namespace
 }  // namespace zor
-
-#endif

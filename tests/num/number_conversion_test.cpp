@@ -7,22 +7,16 @@
 #include "num/fault_sites.hpp"
 #include "num/pow10.hpp"
 #include "num/real6.hpp"
-#include "support/long_double_bridge.hpp"
+#include "support/long_double_api.hpp"
 
 namespace zor {
 namespace {
 
 // Values written as the x87 unit reads the literals.
 #if defined(__x86_64__)
-using testing::to_extended;
 using testing::to_long_double;
-
-std::optional<long double> converted(std::string_view token) {
-  const auto v = convert_token(token);
-  if (!v) return std::nullopt;
-  return to_long_double(*v);
-}
-long double scaled(long double v, std::int16_t k) { return to_long_double(scale_pow10(to_extended(v), k)); }
+const auto converted = testing::ld::convert_token;
+const auto scaled = testing::ld::scale_pow10;
 
 TEST(NumberConversion, ConversionRoundsOnceAtTheEnd) {
   // 4.7e-3: 47 scaled by 10^-4, one rounding; slightly below 4.7e-3 once stored.

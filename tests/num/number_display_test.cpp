@@ -8,7 +8,7 @@
 #include "num/fault_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/real6.hpp"
-#include "support/long_double_bridge.hpp"
+#include "support/long_double_api.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace zor {
@@ -88,9 +88,7 @@ TEST(NumberDisplay, RendersStoredValues) {
 
 // Values written as the x87 unit reads the literals.
 #if defined(__x86_64__)
-fixed_text format_fixed(long double x, int width, int decimals) {
-  return zor::format_fixed(testing::to_extended(x), width, decimals);
-}
+using testing::ld::format_fixed;
 
 TEST(NumberDisplay, FrequencyAndPeriodFieldWidths) {
   // Two blanks before 0.00 to 9.99, one before 10.00 to 99.99, none from

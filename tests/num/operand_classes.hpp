@@ -6,6 +6,7 @@
 // operation.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 
@@ -46,6 +47,17 @@ inline extended with_field(engine& g, int field) {
   if (field <= 0) return extended::from_bits(sign(g), significand(g) >> between(g, 1, 63));
   if (field >= extended::max_field) field = extended::max_field - 1;
   return extended::from_bits(static_cast<std::uint16_t>(sign(g) | field), significand(g));
+}
+
+// A significand whose bits below the top one sit at the bottom: added to a
+// value 62 to 130 binades larger, they fall just beside or below the
+// 64-bit result and only its sticky part sees them.
+inline extended with_low_bits(engine& g, int field) {
+  const std::uint64_t low =
+      between(g, 0, 1) != 0 ? bits(g) >> between(g, 48, 63) : std::uint64_t{1} << between(g, 0, 8);
+  if (field <= 0) return extended::from_bits(sign(g), low | 1);
+  return extended::from_bits(static_cast<std::uint16_t>(sign(g) | std::min(field, extended::max_field - 1)),
+                             extended::integer_bit | low);
 }
 
 // One operand of any class.
@@ -111,6 +123,7 @@ inline extended partner(engine& g, extended a, char op) {
     }
     default: {  // exponents 0 to 130 apart, or the same significand
       if (between(g, 0, 3) == 0) return extended::from_bits(sign(g) | a.exponent_field(), a.significand());
+      if (between(g, 0, 2) == 0) return with_low_bits(g, fa - between(g, 62, 130));
       return with_field(g, fa - between(g, -2, 130));
     }
   }

@@ -102,4 +102,12 @@ inline std::string near_miss(engine& g) {
 
 inline std::string any(engine& g) { return between(g, 0, 4) == 0 ? near_miss(g) : number(g); }
 
+// R1 (ohms) or C1 (microfarads) as a user types them, or now and then any
+// word the conversion takes.
+inline std::string typed_value(engine& g, bool resistor) {
+  if (between(g, 0, 3) == 0) return any(g);
+  const int e = resistor ? between(g, 0, 7) : between(g, -7, 4);
+  return digits(g, between(g, 1, 4)) + "." + digits(g, between(g, 0, 18)) + "e" + std::to_string(e);
+}
+
 }  // namespace zor::tokens

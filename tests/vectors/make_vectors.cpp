@@ -11,6 +11,7 @@
 #include "operand_classes.hpp"
 #include "reference/x87_paths.hpp"
 #include "support/extended_hex.hpp"
+#include "support/reference_calculation_line.hpp"
 #include "support/x87.hpp"
 #include "token_classes.hpp"
 
@@ -98,15 +99,7 @@ void paths() {
 }
 
 void calculation(generator kind, const std::string& r1, const std::string& c1) {
-  const x87ref::calculation c = x87ref::calculate(kind, r1, c1);
-  std::printf("calc %d \"%s\" \"%s\" %s %s %s %s %s", static_cast<int>(kind), r1.c_str(), c1.c_str(),
-              hex(c.r1_ohms).c_str(), hex(c.c1_microfarads).c_str(), hex(c.c1_farads).c_str(),
-              hex(c.frequency_hz).c_str(), hex(c.period_s).c_str());
-  if (c.code != 0) {
-    std::printf(" fault %d %04X:%04X\n", c.code, c.site.segment, c.site.offset);
-  } else {
-    std::printf(" \"%s\" \"%s\"\n", c.frequency_text.c_str(), c.period_text.c_str());
-  }
+  std::printf("%s\n", testing::reference_calculation_line(kind, r1, c1).c_str());
 }
 
 void calculations() {
@@ -115,13 +108,7 @@ void calculations() {
   calculation(generator::nand, "1.18973149535723176502e4932", "1");
   tokens::engine g(4);
   for (int written = 0; written < 500;) {
-    const auto typed = [&](bool resistor) {
-      if (tokens::between(g, 0, 3) == 0) return tokens::any(g);
-      const int e = resistor ? tokens::between(g, 0, 7) : tokens::between(g, -7, 4);
-      return tokens::digits(g, tokens::between(g, 1, 4)) + "." + tokens::digits(g, tokens::between(g, 0, 18)) + "e" +
-             std::to_string(e);
-    };
-    const std::string r1 = typed(true), c1 = typed(false);
+    const std::string r1 = tokens::typed_value(g, true), c1 = tokens::typed_value(g, false);
     if (!plain(r1) || !plain(c1)) continue;
     calculation(generators[written % std::size(generators)].kind, r1, c1);
     ++written;

@@ -13,6 +13,7 @@
 #include "num/fault_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/number_display.hpp"
+#include "support/calculation_line.hpp"
 #include "support/calculation_run.hpp"
 #include "support/scripted_terminal.hpp"
 
@@ -53,17 +54,7 @@ TEST(VectorReplay, ConversionDisplayAndStorage) {
 
 TEST(VectorReplay, WholeCalculations) {
   const int n = replay("calc", [](const std::vector<std::string>& f, std::string_view line) {
-    const auto o = testing::run_calculation(static_cast<generator>(std::stoi(f[1])), f[2], f[3]);
-    std::string stored;
-    for (const Real6& q : o.stored) stored += hex(q) + " ";
-    EXPECT_EQ(stored, f[4] + " " + f[5] + " " + f[6] + " " + f[7] + " " + f[8] + " ") << line;
-    if (f[9] == "fault") {
-      EXPECT_EQ(std::to_string(o.code) + " " + o.site, f[10] + " " + f[11]) << line;
-    } else {
-      EXPECT_EQ(o.code, 0) << line;
-      EXPECT_EQ(o.frequency_line, testing::frequency_line_of(f[9])) << line;
-      EXPECT_EQ(o.period_line, testing::period_line_of(f[10])) << line;
-    }
+    EXPECT_EQ(testing::program_calculation_line(static_cast<generator>(std::stoi(f[1])), f[2], f[3]), line);
   });
   EXPECT_GE(n, 500);
 }

@@ -1,0 +1,32 @@
+// The designer: from the frequency (and duty) a user wants to the series
+// parts that give it, with the spread of the parts' tolerances; or the
+// frequency that given parts give. A library of its own, which the command
+// line and the page call.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "text/encoding.hpp"
+#include "text/language.hpp"
+
+namespace zor {
+
+struct design_outcome {
+  int exit_code = 0;       // 0, or 2 for a usage error
+  std::string output;      // what goes to standard output (text or JSON)
+  std::string error;       // the one error line (with its trailing newline) for standard error, or empty
+  std::string bad_option;  // for a usage error about one option: its long name without dashes ("freq", "r1",
+                           // "r-range", ... or "kind"); else empty
+};
+
+// args: the words after --design, as given (e.g. {"ne555-astable", "--freq",
+// "1 кГц", "--duty", "60%", "--json"}), in encoding `text_encoding`; the
+// output and the error line come in the same encoding, the texts in `lang`.
+design_outcome run_design(const std::vector<std::string>& args, language lang, encoding text_encoding);
+
+// The designer's part of the help (also what "--design --help" gives), in
+// encoding `text_encoding`.
+std::string design_help(language lang, encoding text_encoding);
+
+}  // namespace zor

@@ -1,0 +1,269 @@
+// The designer's arithmetic: the five generators exactly as --calc computes
+// them, the astable against its closed form, the tolerance corners against a
+// direct evaluation, and the search against a brute force over the series.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "calc/quantities.hpp"
+#include "command/batch.hpp"
+#include "design/binary64.hpp"
+#include "design/circuit.hpp"
+#include "design/search.hpp"
+#include "num/number_display.hpp"
+#include "num/real6.hpp"
+#include "text/cp866.hpp"
+#include "text/encoding.hpp"
+
+namespace zor::design {
+namespace {
+
+const circuit& named(std::string_view name) { return *circuit_named(name); }
+
+decimal d(const char* digits, int exponent) { return decimal{digits, exponent}; }
+
+const tolerances default_tolerances{decimal::of(5, 0), decimal::of(10, 0)};
+
+bool near(double a, double b, double relative) { return std::fabs(a - b) <= relative * std::fabs(b); }
+
+// A positive binary64 value, exactly.
+extended widened(double v) {
+  int power = 0;
+  const double m = std::frexp(v, &power);
+  return extended::times_power_of_two(static_cast<std::uint64_t>(std::ldexp(m, 53)), power - 53);
+}
+
+decimal percent_of(double v) { return std::get<decimal>(parse_value(std::to_string(v), quantity::percent)); }
+
+// Every part of a result: the same frequency and period, to the last bit,
+// as the batch calculation stores for R1 in ohms and C1 in microfarads; and
+// the same result lines.
+void expect_as_calc(const circuit& c, const candidate& k) {
+  const std::string lines = run_batch(c.screen, k.p.r1.typed(), k.p.c1.scaled(6).typed());
+  EXPECT_EQ(to_binary64(unpack_real6(frequency_hz)), k.e.nominal.frequency) << k.p.r1.typed();
+  EXPECT_EQ(to_binary64(unpack_real6(period_s)), k.e.nominal.period) << k.p.r1.typed();
+  // The designer's binary64 is the stored value itself, so it prints alike.
+  std::string expected;
+  append_text(expected,
+              std::string(" Частота равна ="_cp866) +
+                  std::string(format_fixed(widened(k.e.nominal.frequency), 6, 2).view()) + "Hz",
+              locale_encoding());
+  EXPECT_TRUE(lines.starts_with(expected)) << lines << " / " << expected;
+}
+
+TEST(FiveGenerators, EveryCandidateAsTheBatchCalculationGivesIt) {
+  for (const char* kind : {"nand", "nor", "not", "ne555", "multivibrator"}) {
+    const circuit& c = named(kind);
+    const choices r = series_values(series::e24, 1e3, 1e6), cap = series_values(series::e6, 1e-10, 1e-3);
+    for (const double f : {1.0, 1e3, 33e3}) {
+      const auto found = best_combinations(c, r, {}, cap, {f, std::nullopt}, default_tolerances, 10);
+      ASSERT_EQ(found.size(), 10u);
+      for (const candidate& k : found) expect_as_calc(c, k);
+    }
+  }
+}
+
+TEST(FiveGenerators, OddPartsAsTyped) {
+  // Values that are no series values, with many digits and far decades.
+  const parts odd[] = {{d("4700001", -3), {}, d("1", -7)},
+                       {d("123456789", 0), {}, d("33", -15)},
+                       {d("15", -1), {}, d("22", -1)},
+                       {d("1", -20), {}, d("1", -15)}};
+  for (const char* kind : {"nand", "multivibrator"}) {
+    for (const parts& p : odd) {
+      candidate k;
+      k.p = p;
+      k.e = evaluate(named(kind), p, default_tolerances);
+      expect_as_calc(named(kind), k);
+    }
+  }
+}
+
+TEST(Astable, AgainstItsClosedForm) {
+  const parts cases[] = {{d("1", 3), d("1", 4), d("1", -7)},
+                         {d("47", 2), d("47", 2), d("22", -9)},
+                         {d("1", 6), d("1", 3), d("1", -3)},
+                         {d("15", -1), d("33", 4), d("1", -12)}};
+  for (const parts& p : cases) {
+    const part_values v = values_of(p);
+    const evaluation e = evaluate(named("ne555-astable"), p, default_tolerances);
+    const double high = 0.693 * (v.r1 + v.r2) * v.c1, low = 0.693 * v.r2 * v.c1;
+    EXPECT_TRUE(near(e.nominal.high, high, 1e-15)) << e.nominal.high << " " << high;
+    EXPECT_TRUE(near(e.nominal.low, low, 1e-15));
+    EXPECT_TRUE(near(e.nominal.period, high + low, 1e-15));
+    EXPECT_TRUE(near(e.nominal.frequency, 1 / (high + low), 1e-15));
+    EXPECT_TRUE(near(e.nominal.duty, (v.r1 + v.r2) / (v.r1 + 2 * v.r2), 1e-15));
+  }
+}
+
+// The smallest and largest of a function over every corner of the parts'
+// tolerance box.
+template <typename F>
+interval over_corners(const part_values& v, double tr, double tc, bool astable, F f) {
+  interval i{HUGE_VAL, -HUGE_VAL};
+  for (const double a : {1 - tr, 1 + tr}) {
+    for (const double b : {1 - tr, 1 + tr}) {
+      for (const double c : {1 - tc, 1 + tc}) {
+        const double x = f(part_values{v.r1 * a, astable ? v.r2 * b : 0, v.c1 * c});
+        i.min = std::min(i.min, x);
+        i.max = std::max(i.max, x);
+      }
+    }
+  }
+  return i;
+}
+
+TEST(Tolerances, CornersAgainstADirectEvaluation) {
+  struct corner_case {
+    const char* kind;
+    parts p;
+    double tr, tc;  // in per cent
+  };
+  const corner_case cases[] = {
+      {"nand", {d("47", 2), {}, d("1", -7)}, 5, 10},
+      {"nor", {d("1", 3), {}, d("1", -6)}, 1, 20},
+      {"not", {d("22", 4), {}, d("47", -10)}, 0.5, 5},
+      {"ne555", {d("1", 6), {}, d("1", -9)}, 20, 20},
+      {"multivibrator", {d("1", 4), {}, d("1", -5)}, 2, 10},
+      {"ne555-astable", {d("1", 3), d("1", 4), d("1", -7)}, 5, 10},
+      {"ne555-astable", {d("68", 3), d("15", 2), d("33", -9)}, 1, 0},
+      {"nand", {d("47", 2), {}, d("1", -7)}, 0, 0},
+  };
+  for (const corner_case& c : cases) {
+    const circuit& kind = named(c.kind);
+    const tolerances t{percent_of(c.tr), percent_of(c.tc)};
+    const evaluation e = evaluate(kind, c.p, t);
+    const part_values v = values_of(c.p);
+    const auto frequency = [&](const part_values& x) { return approximate_frequency(kind, x); };
+    const interval f = over_corners(v, c.tr / 100, c.tc / 100, kind.astable, frequency);
+    const interval p =
+        over_corners(v, c.tr / 100, c.tc / 100, kind.astable, [&](const part_values& x) { return 1 / frequency(x); });
+    // The five's corners start from the stored R1 and C1, 12 digits.
+    const double close = kind.astable ? 1e-15 : 1e-11;
+    EXPECT_TRUE(near(e.frequency.min, f.min, close)) << c.kind << " " << e.frequency.min << " " << f.min;
+    EXPECT_TRUE(near(e.frequency.max, f.max, close)) << c.kind << " " << e.frequency.max << " " << f.max;
+    EXPECT_TRUE(near(e.period.min, p.min, close)) << c.kind;
+    EXPECT_TRUE(near(e.period.max, p.max, close)) << c.kind;
+    EXPECT_LE(e.frequency.min, e.nominal.frequency * (1 + close));
+    EXPECT_GE(e.frequency.max, e.nominal.frequency * (1 - close));
+    if (kind.astable) {
+      const interval duty = over_corners(v, c.tr / 100, c.tc / 100, true, approximate_duty);
+      EXPECT_TRUE(near(e.duty.min, duty.min, close));
+      EXPECT_TRUE(near(e.duty.max, duty.max, close));
+    }
+  }
+}
+
+struct search_case {
+  const char* name;
+  const char* kind;
+  double frequency;
+  std::optional<double> duty;
+  series rs;
+  double r_min, r_max;
+  series cs;
+  double c_min, c_max;
+  std::optional<decimal> r1 = {}, r2 = {}, c1 = {};  // given parts
+  std::size_t count = 5;
+};
+
+void PrintTo(const search_case& c, std::ostream* os) { *os << c.name; }
+
+choices choices_of(const std::optional<decimal>& given, series s, double min, double max) {
+  if (given) return {part_value{*given, given->to_double()}};
+  return series_values(s, min, max);
+}
+
+// Every combination, evaluated exactly and sorted.
+std::vector<candidate> brute_force(const search_case& s) {
+  const circuit& c = named(s.kind);
+  const choices r1 = choices_of(s.r1, s.rs, s.r_min, s.r_max);
+  const choices r2 = c.astable ? choices_of(s.r2, s.rs, s.r_min, s.r_max) : choices{part_value{}};
+  const choices c1 = choices_of(s.c1, s.cs, s.c_min, s.c_max);
+  std::vector<candidate> all;
+  for (const part_value& a : r1) {
+    for (const part_value& b : r2) {
+      for (const part_value& k : c1) {
+        const parts p{a.exact, b.exact, k.exact};
+        if (!calculable(c, values_of(p))) continue;
+        all.push_back(assess(c, p, {s.frequency, s.duty}, default_tolerances));
+      }
+    }
+  }
+  std::sort(all.begin(), all.end(), better);
+  if (all.size() > s.count) all.resize(s.count);
+  return all;
+}
+
+class Search : public ::testing::TestWithParam<search_case> {};
+
+TEST_P(Search, BestEqualsABruteForce) {
+  const search_case& s = GetParam();
+  const circuit& c = named(s.kind);
+  const auto found =
+      best_combinations(c, choices_of(s.r1, s.rs, s.r_min, s.r_max), choices_of(s.r2, s.rs, s.r_min, s.r_max),
+                        choices_of(s.c1, s.cs, s.c_min, s.c_max), {s.frequency, s.duty}, default_tolerances, s.count);
+  const auto expected = brute_force(s);
+  ASSERT_FALSE(expected.empty());
+  ASSERT_EQ(found.size(), expected.size());
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    EXPECT_EQ(found[i].p, expected[i].p) << "place " << i + 1 << ": " << found[i].p.r1.typed() << " "
+                                         << found[i].p.r2.typed() << " " << found[i].p.c1.typed() << " against "
+                                         << expected[i].p.r1.typed() << " " << expected[i].p.r2.typed() << " "
+                                         << expected[i].p.c1.typed();
+    EXPECT_EQ(found[i].rank, expected[i].rank);
+  }
+}
+
+constexpr auto e6 = series::e6;
+constexpr auto e12 = series::e12;
+constexpr auto e24 = series::e24;
+constexpr auto e96 = series::e96;
+constexpr auto e3 = series::e3;
+
+// clang-format off
+const search_case searches[] = {
+    {"nand_1k", "nand", 1e3, {}, e24, 1e3, 1e5, e6, 1e-9, 1e-6},
+    {"nand_exact_ties", "nand", 520, {}, e24, 1e3, 1e5, e6, 1e-9, 1e-6, {}, {}, {}, 12},
+    {"nor_odd", "nor", 12345, {}, e96, 1e3, 1e4, e12, 1e-9, 1e-7},
+    {"not_low", "not", 0.3, {}, e24, 1e4, 1e6, e6, 1e-6, 1e-3},
+    {"ne555_far_below_range", "ne555", 1e-3, {}, e24, 1e3, 1e4, e6, 1e-9, 1e-8},
+    {"ne555_far_above_range", "ne555", 1e9, {}, e24, 1e3, 1e4, e6, 1e-9, 1e-8, {}, {}, {}, 7},
+    {"multivibrator_2k", "multivibrator", 2e3, {}, e12, 1e3, 1e5, e6, 1e-9, 1e-6},
+    {"multivibrator_c_given", "multivibrator", 440, {}, e96, 1e2, 1e6, e6, 0, 0, {}, {}, decimal{"1", -7}},
+    {"nand_r_given", "nand", 1e3, {}, e24, 0, 0, e24, 1e-12, 1e-3, decimal{"47", 2}},
+    {"nand_skips_what_cannot_be_calculated", "nand", 1e30, {}, e6, 1e-20, 1e-18, e6, 1e-20, 1e-17, {}, {}, {}, 100},
+    {"astable_60", "ne555-astable", 1e3, 0.6, e12, 1e3, 1e5, e6, 1e-9, 1e-6},
+    {"astable_75_ties", "ne555-astable", 1e3, 0.75, e12, 1e3, 1e5, e6, 1e-9, 1e-6, {}, {}, {}, 9},
+    {"astable_51", "ne555-astable", 37e3, 0.51, e24, 1e3, 3e4, e3, 1e-10, 1e-6},
+    {"astable_99", "ne555-astable", 5, 0.99, e12, 1e2, 1e5, e6, 1e-7, 1e-4},
+    {"astable_no_duty", "ne555-astable", 1e3, {}, e12, 1e3, 1e5, e6, 1e-9, 1e-6},
+    {"astable_no_duty_high", "ne555-astable", 2e5, {}, e12, 1e3, 1e5, e6, 1e-9, 1e-6},
+    {"astable_c_given", "ne555-astable", 1e3, 0.6, e24, 1e3, 1e6, e6, 0, 0, {}, {}, decimal{"1", -8}},
+    {"astable_r1_given", "ne555-astable", 1e3, 0.7, e24, 1e3, 1e6, e6, 1e-9, 1e-6, decimal{"1", 4}},
+    {"astable_r1_r2_given", "ne555-astable", 1e3, 0.6, e24, 0, 0, e12, 1e-10, 1e-4, decimal{"1", 4}, decimal{"22", 3}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Targets, Search, ::testing::ValuesIn(searches),
+                         [](const ::testing::TestParamInfo<search_case>& i) { return std::string(i.param.name); });
+
+TEST(MissingPart, ExactValueFromTheClosedForm) {
+  EXPECT_TRUE(near(exact_part(named("ne555"), part_slot::r1, {0, 0, 1e-8}, 1e3), 72200, 1e-14));
+  EXPECT_TRUE(near(exact_part(named("nor"), part_slot::c1, {1e4, 0, 0}, 2e3), 2.2e-8, 1e-14));
+  EXPECT_TRUE(near(exact_part(named("multivibrator"), part_slot::r1, {0, 0, 1e-6}, 1e3), 1 / (1.386e-3), 1e-14));
+  const circuit& a = named("ne555-astable");
+  // 1 / (0.693 x 1000 x 100 nF) = 14430.0...; less twice R2.
+  EXPECT_TRUE(near(exact_part(a, part_slot::r1, {0, 5e3, 1e-7}, 1e3), 1 / 0.693e-4 - 1e4, 1e-14));
+  EXPECT_TRUE(near(exact_part(a, part_slot::r2, {1e3, 0, 1e-7}, 1e3), (1 / 0.693e-4 - 1e3) / 2, 1e-14));
+  EXPECT_TRUE(near(exact_part(a, part_slot::c1, {1e3, 1e4, 0}, 1e3), 1 / (0.693 * 1e3 * 21e3), 1e-14));
+  EXPECT_LT(exact_part(a, part_slot::r1, {0, 1e4, 1e-7}, 1e3), 0);
+}
+
+}  // namespace
+}  // namespace zor::design
