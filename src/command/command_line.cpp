@@ -103,6 +103,11 @@ std::optional<int> run_command_line(int argc, char** argv) {
         kind = optarg;
         break;
       case ':':
+        // Some getopt_long (mingw-w64's) report a value given to an option
+        // that takes none so too.
+        if (optopt == 'h' || optopt == 'V') {
+          return usage_error(messages::takes_no_value, {option_text(argv[optind - 1])});
+        }
         return usage_error(messages::needs_kind, {option_text(argv[optind - 1])});
       default: {
         // An unknown long option, a value given to --help or --version, or
