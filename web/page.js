@@ -16,9 +16,39 @@
   const endingMessage = document.getElementById('ending-message');
   const again = document.getElementById('again');
 
+  // The page's own words in the browser's language: Russian, or else
+  // English. The program's screens are Russian whatever the language.
+  const russian = /^ru\b/i.test(navigator.language || '');
+  const words = russian
+    ? {
+        lang: 'ru',
+        title: 'zor: расчёт генераторов прямоугольных импульсов',
+        screen: 'Экран программы',
+        again: 'Начать заново',
+        error: (code) => `Программа завершилась с ошибкой выполнения, код завершения ${code}:`,
+        quit: 'Программа завершена: выход через окно подтверждения, код завершения 0.',
+        userBreak: 'Программа прервана пользователем (Ctrl-\\), код завершения 255.',
+        other: (code) => `Программа завершена, код завершения ${code}.`,
+      }
+    : {
+        lang: 'en',
+        title: 'zor: square-wave generator calculator',
+        screen: "The program's screen",
+        again: 'Start again',
+        error: (code) => `The program ended with a run-time error, exit code ${code}:`,
+        quit: 'The program has ended: left through the confirmation box, exit code 0.',
+        userBreak: 'The program was interrupted by the user (Ctrl-\\), exit code 255.',
+        other: (code) => `The program has ended, exit code ${code}.`,
+      };
+  document.documentElement.lang = words.lang;
+  document.title = words.title;
+  screenElement.setAttribute('aria-label', words.screen);
+  again.textContent = words.again;
+
   const term = window.zorScreen.createTerminal();
 
-  const zor = { terminal: term, ended: null };
+  // keysTyped: whether the user has typed anything the page would lose.
+  const zor = { terminal: term, ended: null, keysTyped: false };
   window.zor = zor;
 
   // The run under way: keys typed and not yet taken, and the program's wait.
@@ -39,16 +69,38 @@
     if (unparsed === 0) f();
     else whenParsed.push(f);
   }
+  // Whether frames came since the cursor's row was last brought into sight.
+  let unseen = false;
   function write(data) {
+    unseen = true;
     ++unparsed;
     term.write(data, parsed);
   }
 
+  // The cursor's row in sight, where the screen is taller than the window
+  // (a phone held sideways): the page scrolls as little as it takes.
+  function keepCursorInView() {
+    if (!term.element) return;
+    const box = term.element.querySelector('.xterm-screen').getBoundingClientRect();
+    const rowHeight = box.height / rows;
+    const top = box.top + term.buffer.active.cursorY * rowHeight;
+    const view = window.visualViewport;
+    const viewTop = view ? view.offsetTop : 0;
+    const viewBottom = viewTop + (view ? view.height : window.innerHeight);
+    if (top + rowHeight > viewBottom) window.scrollBy(0, Math.ceil(top + rowHeight - viewBottom));
+    else if (top < viewTop) window.scrollBy(0, Math.floor(top - viewTop));
+  }
+
   // Resolves the waiters once the program waits for a key (or has ended)
-  // and xterm.js has parsed all that was written.
+  // and xterm.js has parsed all that was written; at a wait, the cursor's
+  // row comes into sight.
   function settle() {
     afterParsed(() => {
       if (!run || (!run.idle && !run.over)) return;
+      if (run.idle && unseen) {
+        unseen = false;
+        keepCursorInView();
+      }
       const waiters = idleWaiters;
       idleWaiters = [];
       waiters.forEach((resolve) => resolve());
@@ -67,6 +119,7 @@
 
   term.onData((data) => {
     if (!run || run.over) return;
+    zor.keysTyped = true;
     run.chunks.push(encoder.encode(data));
     run.idle = false;
     const wake = run.wake;
@@ -75,10 +128,10 @@
   });
 
   function describeEnd(code, message) {
-    if (message !== '') return `Программа завершилась с ошибкой выполнения, код завершения ${code}:`;
-    if (code === 0) return 'Программа завершена: выход через окно подтверждения, код завершения 0.';
-    if (code === 255) return 'Программа прервана пользователем (Ctrl-\\), код завершения 255.';
-    return `Программа завершена, код завершения ${code}.`;
+    if (message !== '') return words.error(code);
+    if (code === 0) return words.quit;
+    if (code === 255) return words.userBreak;
+    return words.other(code);
   }
 
   function showEnd(code, message) {
@@ -148,6 +201,7 @@
     ending.hidden = true;
     zor.ended = null;
     term.reset();
+    penBlinks = false;
     startRun();
     term.focus();
   };
@@ -155,13 +209,40 @@
 
   // Blinking cells: a layer above each run of them shows their background
   // half the time, hiding the glyph; the cells themselves stay as written.
+  // The cells are looked at only after a write that may have changed them:
+  // one that set the blink attribute, one written while the attribute was on,
+  // or any write while cells blink.
   let blinkLayers = [];
   let blinkRuns = '';
+  let penBlinks = false;
+  let blinkWritten = false;
+  // How many times the cells were looked at, for tests.
+  zor.blinkScans = 0;
+  term.parser.registerCsiHandler({ final: 'm' }, (params) => {
+    const p = params.length > 0 ? params : [0];
+    for (let i = 0; i < p.length; ++i) {
+      if (Array.isArray(p[i])) continue;
+      const v = p[i];
+      if (v === 0 || v === 25) {
+        penBlinks = false;
+      } else if (v === 5 || v === 6) {
+        penBlinks = true;
+      } else if ((v === 38 || v === 48 || v === 58) && !Array.isArray(p[i + 1])) {
+        // An indexed or direct colour: its numbers are not attributes.
+        i += p[i + 1] === 5 ? 2 : p[i + 1] === 2 ? 4 : 0;
+      }
+    }
+    if (penBlinks) blinkWritten = true;
+    return false;
+  });
   const probe = term.buffer.active.getNullCell();
   function cellBackground(c) {
     return c.isBgPalette() ? palette[c.getBgColor() & 15] : palette[0];
   }
   function updateBlinking() {
+    if (!blinkWritten && !penBlinks && blinkLayers.length === 0) return;
+    blinkWritten = false;
+    ++zor.blinkScans;
     const buffer = term.buffer.active;
     const found = [];
     for (let y = 0; y < rows; ++y) {
@@ -209,8 +290,6 @@
   }
   term.onWriteParsed(updateBlinking);
 
-  const fit = () => window.zorScreen.fit(term);
-
   async function begin() {
     try {
       await document.fonts.load('16px "zor mono"');
@@ -218,8 +297,7 @@
       // A missing font leaves the browser's monospace font.
     }
     term.open(screenElement);
-    fit();
-    window.addEventListener('resize', fit);
+    window.zorScreen.keepFitted(term, keepCursorInView);
     // Keyboard focus on the screen, on load and on a tap (which opens a
     // phone's on-screen keyboard).
     screenElement.addEventListener('pointerup', () => term.focus());
@@ -227,5 +305,46 @@
     startRun();
   }
 
+  // Served over http(s), the page is an installable app that works with no
+  // network after the first visit: its manifest in the page's language and
+  // its service worker (sw.js). Opened from the disk, it is the page alone.
+  function offline() {
+    if (!/^https?:$/.test(location.protocol) || !('serviceWorker' in navigator)) return;
+    const manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = `manifest.${words.lang}.webmanifest`;
+    document.head.appendChild(manifest);
+    // A new build's worker, once it holds all the new files, takes over at
+    // once while nothing has been typed, and the page reloads from it;
+    // otherwise it waits for the next visit.
+    const takeOverIfUntouched = (worker) => {
+      if (worker && navigator.serviceWorker.controller && !zor.keysTyped) worker.postMessage('take-over');
+    };
+    // (The first visit's worker takes over a page that had none: nothing
+    // changes then.)
+    const hadWorker = navigator.serviceWorker.controller !== null;
+    let reloading = false;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (!hadWorker || reloading || zor.keysTyped) return;
+      reloading = true;
+      location.reload();
+    });
+    navigator.serviceWorker
+      .register('sw.js')
+      .then((registration) => {
+        takeOverIfUntouched(registration.waiting);
+        registration.addEventListener('updatefound', () => {
+          const worker = registration.installing;
+          worker?.addEventListener('statechange', () => {
+            if (worker.state === 'installed') takeOverIfUntouched(worker);
+          });
+        });
+      })
+      .catch(() => {
+        // Without the worker the page works as it is, online.
+      });
+  }
+
   begin();
+  offline();
 })();

@@ -37,22 +37,44 @@ window.zorScreen = (() => {
     });
   }
 
-  // The screen as wide as the window (a phone held sideways shows all 80
+  // The screen as wide as the page (a phone held sideways shows all 80
   // columns), and no taller than the window where there is room for that.
+  // The page's width is the body's: the window's less the room the page
+  // keeps for a scroll bar, whether the bar shows or not.
   function fit(term) {
     const shown = term.element.querySelector('.xterm-screen');
     for (let pass = 0; pass < 2; ++pass) {
       const size = term.options.fontSize;
       const box = shown.getBoundingClientRect();
       if (box.width === 0) return;
-      const byWidth = ((document.documentElement.clientWidth - 1) * size) / box.width;
+      const byWidth = ((document.body.clientWidth - 1) * size) / box.width;
       const byHeight = (window.innerHeight * size) / box.height;
       let next = window.innerHeight >= 480 ? Math.min(byWidth, byHeight) : byWidth;
       next = Math.max(4, Math.floor(next * 4) / 4);
-      if (next === size) return;
+      if (next === size) break;
       term.options.fontSize = next;
     }
+    // xterm.js moves its hidden input box to the cursor only when the cursor
+    // moves; at a new size it would stay where the old cells were.
+    term._core?._syncTextArea?.();
   }
 
-  return { palette, createTerminal, fit };
+  // Fits the screen now and whenever the page's width or the window's
+  // height changes: a resize, a phone turned, a scroll bar come or gone;
+  // then `fitted`.
+  function keepFitted(term, fitted = () => {}) {
+    let last = '';
+    const refit = () => {
+      const key = `${document.body.clientWidth}x${window.innerHeight}`;
+      if (key === last) return;
+      last = key;
+      fit(term);
+      fitted();
+    };
+    refit();
+    window.addEventListener('resize', refit);
+    new ResizeObserver(refit).observe(document.body);
+  }
+
+  return { palette, createTerminal, fit, keepFitted };
 })();

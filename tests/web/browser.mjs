@@ -23,10 +23,14 @@ const types = {
   '.woff2': 'font/woff2',
   '.wasm': 'application/wasm',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
 };
 
-// Serves `folders` (URL prefix -> folder) on 127.0.0.1 at a free port.
-export async function serve(folders = { '/': pageDir }) {
+// Serves `folders` (URL prefix -> folder) on 127.0.0.1 at `port`, or at a
+// free one; `close` stops it at once, open connections and all.
+export async function serve(folders = { '/': pageDir }, port = 0) {
   const prefixes = Object.keys(folders).sort((a, b) => b.length - a.length);
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
@@ -46,11 +50,21 @@ export async function serve(folders = { '/': pageDir }) {
       response.end(data);
     });
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
+  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    port: server.address().port,
+    close: () =>
+      new Promise((resolve) => {
+        server.close(resolve);
+        server.closeAllConnections();
+      }),
+  };
 }
 
-export async function launch() {
+// `scrollbars`: the browser draws classic scroll bars, which take room from
+// the page as a desktop browser's do (hidden by default in tests).
+export async function launch({ scrollbars = false } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zor-chromium-'));
   const args = [
     '--headless',
@@ -67,7 +81,7 @@ export async function launch() {
     executablePath: process.env.ZOR_CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
     args,
-    ignoreDefaultArgs: ['--enable-automation'],
+    ignoreDefaultArgs: ['--enable-automation', ...(scrollbars ? ['--hide-scrollbars'] : [])],
     defaultViewport: { width: 1024, height: 640 },
   });
   const close = browser.close.bind(browser);
@@ -78,9 +92,11 @@ export async function launch() {
   return browser;
 }
 
-// Opens the page and waits until the program waits for its first key.
-export async function openPage(browser, url, viewport) {
+// Opens the page and waits until the program waits for its first key; the
+// browser's language Russian unless `language` says otherwise.
+export async function openPage(browser, url, viewport, { language = 'ru-RU' } = {}) {
   const page = await browser.newPage();
+  await setLanguage(page, language);
   if (viewport) await page.setViewport(viewport);
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -92,6 +108,15 @@ export async function openPage(browser, url, viewport) {
   await page.waitForFunction(() => window.zor && window.zor.whenWaiting);
   await settled(page);
   return page;
+}
+
+// The browser's language for the page, as navigator.language reports it.
+export async function setLanguage(page, language) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setUserAgentOverride', {
+    userAgent: await page.browser().userAgent(),
+    acceptLanguage: `${language},${language.split('-')[0]}`,
+  });
 }
 
 // Waits until the program waits for a key (or has ended) and xterm.js has

@@ -440,6 +440,9 @@ test('the screen scales to the window width, 80 x 25 cells whatever the window',
 
 test('a blinking cell blinks: a layer over it shows its background half the time', async () => {
   const page = await open();
+  // The screens set no blinking: their writes leave the cells unread.
+  await web.type(page, ' ', enter, 'l', 'a', '47', enter);
+  assert.equal(await page.evaluate(() => window.zor.blinkScans), 0);
   await web.type(page, userBreak);
   await page.evaluate(
     () => new Promise((resolve) => window.zor.terminal.write('\x1b[H\x1b[5;91;44mAB\x1b[25mC', resolve)),
@@ -455,6 +458,18 @@ test('a blinking cell blinks: a layer over it shows its background half the time
   assert.equal(layers[0].animation, 'zor-blink');
   const cellWidth = await page.$eval('.xterm-screen', (e) => e.getBoundingClientRect().width / 80);
   assert.ok(Math.abs(layers[0].width - 2 * cellWidth) < 1, `${layers[0].width} vs ${cellWidth}`);
+  // Blinking cells written over, and the pen's blinking ended, the layers go
+  // and later writes are not looked at again.
+  const write = (data) => page.evaluate((d) => new Promise((resolve) => window.zor.terminal.write(d, resolve)), data);
+  await write('\x1b[5mD\x1b[0m');
+  await page.waitForFunction(() => document.querySelectorAll('.zor-blink').length === 2);
+  await write('\x1b[H\x1b[0;91;44mABCD');
+  await page.waitForFunction(() => document.querySelectorAll('.zor-blink').length === 0);
+  const scans = await page.evaluate(() => window.zor.blinkScans);
+  await write('\x1b[2;1Hmore text');
+  await write('\x1b[38;5;5mcolour 5, not blinking');
+  assert.equal(await page.evaluate(() => window.zor.blinkScans), scans);
+  assert.equal((await web.readScreen(page)).cells[1][0].blink, false);
   await page.close();
 });
 
@@ -466,12 +481,17 @@ test('opened from the folder on disk, the page runs as well', async () => {
   assert.ok(shows(await web.readScreen(page), bannerText));
   const font = await page.evaluate(() => document.fonts.check('16px "zor mono"'));
   assert.equal(font, true, 'the font loads from the folder too');
+  // From the disk the page is the page alone: no worker, no manifest.
+  assert.equal(await page.$('link[rel=manifest]'), null);
   await page.close();
 });
 
 test('the built page holds only its own files and fetches nothing from elsewhere', async () => {
   const files = fs.readdirSync(web.pageDir).sort();
-  assert.deepEqual(files, ['index.html', 'page.js', 'screen.js', 'xterm.css', 'xterm.js', 'zor-font.woff2', 'zor.css', 'zor.js']);
+  assert.deepEqual(files, [
+    'index.html', 'manifest.en.webmanifest', 'manifest.ru.webmanifest', 'page.js', 'screen.js', 'sw.js', 'xterm.css',
+    'xterm.js', 'zor-font.woff2', 'zor-icon-192.png', 'zor-icon-512.png', 'zor.css', 'zor.js',
+  ]);
   const page = await browser.newPage();
   const requests = [];
   page.on('request', (r) => requests.push(r.url()));

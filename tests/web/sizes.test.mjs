@@ -1,0 +1,180 @@
+// The page at every size: the screens' glyphs drawn at widths from a small
+// phone's to a large desktop's and at pixel ratios 1 to 3, read back from
+// screenshots cell by cell; the screen fitting the page through resizes and
+// turns in the middle of an entry; the cursor's row in sight; no sideways
+// scrolling when the words below the screen appear.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import * as web from './browser.mjs';
+import { decodePng, inkFaults } from './pixels.mjs';
+
+const enter = { key: 'Enter' };
+const palette = [
+  '#000000', '#aa0000', '#00aa00', '#aa5500', '#0000aa', '#aa00aa', '#00aaaa', '#aaaaaa',
+  '#555555', '#ff5555', '#55ff55', '#ffff55', '#5555ff', '#ff55ff', '#55ffff', '#ffffff',
+];
+
+let server;
+let browser;
+
+before(async () => {
+  server = await web.serve();
+  // Classic scroll bars, which take room from the page as on a desktop.
+  browser = await web.launch({ scrollbars: true });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Windows and phones, upright and sideways; the height decides the size
+// where it is the tighter bound.
+const windows = [
+  [320, 568], [390, 844], [480, 800], [600, 960], [768, 1024], [844, 390], [1024, 768],
+  [1100, 800], [1280, 720], [1440, 900], [1680, 1050], [1920, 1080], [2560, 1440],
+];
+
+// The screen's cells as drawn, against the buffer's glyphs: every glyph
+// cell shows ink, every blank none.
+async function drawnFaults(page, dpr) {
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  const screen = await web.readScreen(page);
+  const geometry = await page.evaluate(() => {
+    const box = document.querySelector('.xterm-screen').getBoundingClientRect();
+    // The cells' advance as laid out (the first row's runs span all 80).
+    const first = document.querySelector('.xterm-rows').children[0];
+    const width = [...first.children].reduce((sum, span) => sum + span.getBoundingClientRect().width, 0) / 80;
+    return {
+      clip: { x: box.left + window.scrollX, y: box.top + window.scrollY, width: box.width, height: box.height },
+      width,
+      height: first.getBoundingClientRect().height,
+    };
+  });
+  const png = await page.screenshot({ clip: geometry.clip, captureBeyondViewport: true });
+  const image = decodePng(Buffer.from(png));
+  const cell = { width: geometry.width * dpr, height: geometry.height * dpr, edge: Math.ceil(dpr) };
+  return inkFaults(image, screen, palette, cell, [[screen.cursor.row, screen.cursor.column]]);
+}
+
+test('every glyph of the banner and the multivibrator drawing at every width and pixel ratio', async () => {
+  for (const dpr of [1, 2, 3]) {
+    const page = await web.openPage(browser, `${server.url}/`, { width: 1024, height: 768, deviceScaleFactor: dpr });
+    await page.evaluate(() => (window.zor.terminal.options.cursorBlink = false));
+    for (const screenName of ['banner', 'multivibrator']) {
+      if (screenName === 'multivibrator') await web.type(page, ' ', enter, 's');
+      const s = await web.readScreen(page);
+      // The rows that lost their underscores: the frame's top and bottom,
+      // the drawing's wires.
+      const underscoreRows = s.cells.map((r) => r.filter((c) => c.glyph === '_').length).filter((n) => n > 0);
+      assert.ok(underscoreRows.length >= 2, `${screenName} has its underscore rows`);
+      for (const [width, height] of windows) {
+        await page.setViewport({ width, height, deviceScaleFactor: dpr });
+        const faults = await drawnFaults(page, dpr);
+        const size = await page.evaluate(() => window.zor.terminal.options.fontSize);
+        assert.deepEqual(faults, [], `${screenName} at ${width} x ${height}, ratio ${dpr}, font ${size} px:\n${faults.slice(0, 8).join('\n')}`);
+      }
+    }
+    await page.close();
+  }
+});
+
+// Whether the page fits its window: no sideways scrolling, no zoom, the
+// screen's 80 columns inside the page's width.
+function layout(page) {
+  return page.evaluate(() => {
+    const box = document.querySelector('.xterm-screen').getBoundingClientRect();
+    return {
+      innerWidth: window.innerWidth,
+      // The page's own width: the window's less a scroll bar's room.
+      clientWidth: document.body.clientWidth,
+      windowWidth: document.documentElement.clientWidth,
+      scrollWidth: document.documentElement.scrollWidth,
+      scale: window.visualViewport.scale,
+      innerHeight: window.innerHeight,
+      left: box.left,
+      right: box.right,
+      height: box.height,
+    };
+  });
+}
+
+function assertFits(l, width, what) {
+  const text = `${what}: ${JSON.stringify(l)}`;
+  assert.equal(l.innerWidth, width, text);
+  assert.ok(l.scrollWidth <= l.windowWidth, text);
+  assert.equal(l.scale, 1, text);
+  assert.ok(l.left >= 0 && l.right <= l.clientWidth, text);
+  // As wide as the page allows, or as tall as the window.
+  assert.ok(l.right - l.left >= l.clientWidth * 0.9 || l.height >= l.innerHeight * 0.9, text);
+}
+
+const turns = [
+  { name: 'a phone turned: 1100, 390, 844', mobile: true, steps: [[1100, 800], [390, 844], [844, 390]] },
+  { name: 'a phone turned back: 390, 844, 390', mobile: true, steps: [[390, 844], [844, 390], [390, 844]] },
+  { name: 'a desktop window resized: 1600, 700, 1100', mobile: false, steps: [[1600, 1400], [700, 1200], [1100, 1000]] },
+];
+
+for (const t of turns) {
+  test(`the screen fits after each resize in the middle of an entry, ${t.name}`, async () => {
+    const device = t.mobile ? { isMobile: true, hasTouch: true } : {};
+    const [w0, h0] = t.steps[0];
+    const page = await web.openPage(browser, `${server.url}/`, { width: w0, height: h0, ...device });
+    await web.type(page, ' ', enter, 's', '1000');
+    for (const [width, height] of t.steps) {
+      await page.setViewport({ width, height, ...device });
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      assertFits(await layout(page), width, `${width} x ${height}`);
+      // The page stays where the user is: typing goes on into the entry.
+      await web.type(page, '0');
+    }
+    await web.type(page, enter, '10', enter);
+    const text = web.screenText(await web.readScreen(page));
+    assert.ok(text.includes('Частота равна'), text);
+    assertFits(await layout(page), t.steps.at(-1)[0], 'after the result');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+test("a phone held sideways keeps the cursor's row in sight", async () => {
+  const page = await web.openPage(browser, `${server.url}/`, { width: 844, height: 390, isMobile: true, hasTouch: true });
+  const cursorRow = () =>
+    page.evaluate(() => {
+      const box = document.querySelector('.xterm-screen').getBoundingClientRect();
+      const rowHeight = box.height / 25;
+      const y = window.zor.terminal.buffer.active.cursorY;
+      const view = window.visualViewport;
+      return { top: box.top + y * rowHeight, bottom: box.top + (y + 1) * rowHeight, viewTop: view.offsetTop, viewBottom: view.offsetTop + view.height, screenHeight: box.height };
+    });
+  const inSight = (r, what) => assert.ok(r.top >= r.viewTop - 0.5 && r.bottom <= r.viewBottom + 0.5, `${what}: ${JSON.stringify(r)}`);
+  let r = await cursorRow();
+  assert.ok(r.screenHeight > 390, 'the screen is taller than the window, or this tests nothing');
+  inSight(r, 'banner');
+  // A result at the bottom of the screen, with the keys to press on its
+  // last rows.
+  await web.type(page, ' ', enter, 'n', '2200', enter, '0.47', enter);
+  r = await cursorRow();
+  assert.ok(web.screenText(await web.readScreen(page)).includes('Частота равна'));
+  inSight(r, 'after a result');
+  // Back to the menu at the top: its cursor comes into sight again.
+  await web.type(page, 'y');
+  inSight(await cursorRow(), 'main menu');
+  await page.close();
+});
+
+test('no sideways scrolling when the words below the last screen appear', async () => {
+  for (const [width, height] of [[1024, 640], [1100, 800], [700, 500]]) {
+    const page = await web.openPage(browser, `${server.url}/`, { width, height });
+    const before = await layout(page);
+    await web.type(page, { key: 'Backslash', ctrl: true });
+    await page.waitForSelector('#ending:not([hidden])');
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const l = await layout(page);
+    const scrolls = await page.evaluate(() => document.documentElement.scrollHeight > window.innerHeight);
+    assertFits(l, width, `${width} x ${height} after the end`);
+    assert.equal(l.right - l.left, before.right - before.left, 'the screen keeps its size');
+    if (width === 1024) assert.ok(scrolls, 'the words make the page scroll, or this tests nothing');
+    await page.close();
+  }
+});

@@ -1,0 +1,73 @@
+// The page's service worker: the files of one build, kept in a cache named
+// after the program's version and a hash of the files, so that the page
+// opens and runs with no network after the first visit. A new build is a
+// new worker with a cache of its own, filled and checked whole before the
+// worker takes over; pages keep the worker (and so the build) they were
+// loaded with, and the old cache goes when the new worker takes over.
+'use strict';
+
+// Written by scripts/web: the cache's name, and each file with the SHA-256
+// of its bytes.
+const cacheName = '@CACHE_NAME@';
+const files = @FILES@;
+
+const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
+
+// Every file fetched past the browser's HTTP cache and checked against its
+// hash: a server half-way through a new build fails the installation (to
+// be tried again on the next visit) instead of mixing two builds.
+async function fill() {
+  const cache = await caches.open(cacheName);
+  try {
+    await fillFrom(cache);
+  } catch (e) {
+    await caches.delete(cacheName);
+    throw e;
+  }
+}
+
+function fillFrom(cache) {
+  return Promise.all(
+    Object.entries(files).map(async ([name, sha256]) => {
+      const response = await fetch(new Request(name, { cache: 'reload' }));
+      if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
+      const body = await response.clone().arrayBuffer();
+      if (hex(await crypto.subtle.digest('SHA-256', body)) !== sha256) throw new Error(`${name}: not this build's file`);
+      await cache.put(name, response);
+    }),
+  );
+}
+
+self.addEventListener('install', (event) => event.waitUntil(fill()));
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(
+    (async () => {
+      for (const name of await caches.keys()) {
+        if (name !== cacheName && name.startsWith('zor-')) await caches.delete(name);
+      }
+      await self.clients.claim();
+    })(),
+  );
+});
+
+// A page that has not yet taken a key asks a waiting worker to take over at
+// once (and reloads itself when it has).
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') self.skipWaiting();
+});
+
+self.addEventListener('fetch', (event) => {
+  const url = new URL(event.request.url);
+  if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
+  const scope = new URL(self.registration.scope);
+  let name = url.pathname.startsWith(scope.pathname) ? url.pathname.slice(scope.pathname.length) : null;
+  if (name === '') name = 'index.html';
+  if (name === null || !(name in files)) return;
+  event.respondWith(
+    (async () => {
+      const cache = await caches.open(cacheName);
+      return (await cache.match(name)) ?? fetch(event.request);
+    })(),
+  );
+});
