@@ -12,6 +12,7 @@
 #include "design/search.hpp"
 #include "design/series.hpp"
 #include "design/values.hpp"
+#include "text/shown_argument.hpp"
 
 namespace zor {
 namespace {
@@ -35,12 +36,11 @@ struct usage_error {
 std::string filled(std::string_view pattern, std::string_view option, std::string_view argument) {
   std::string out(pattern);
   for (std::size_t at; (at = out.find("{}")) != std::string::npos;) out.replace(at, 2, option);
-  // A control character of the user's would break the one line.
-  std::string shown(argument);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  // The user's text arrives here as UTF-8; its control characters and
+  // broken bytes are shown escaped, as in every usage error.
+  if (const auto at = out.find("{arg}"); at != std::string::npos) {
+    out.replace(at, 5, shown_argument(argument, encoding::utf8));
   }
-  if (const auto at = out.find("{arg}"); at != std::string::npos) out.replace(at, 5, shown);
   return out;
 }
 
