@@ -9,6 +9,7 @@
 
 #include "calc/generators.hpp"
 #include "command/version.hpp"
+#include "platform/platform.hpp"
 #include "design/design.hpp"
 #include "text/cp866.hpp"
 #include "text/encoding.hpp"
@@ -134,7 +135,8 @@ language message_language() {
   const char* locale = set_variable("LC_ALL");
   if (locale == nullptr) locale = set_variable("LC_MESSAGES");
   if (locale == nullptr) locale = set_variable("LANG");
-  if (locale == nullptr || is_c_locale(locale)) return language::english;
+  if (locale == nullptr) return platform::user_interface_russian() ? language::russian : language::english;
+  if (is_c_locale(locale)) return language::english;
   const char* list = set_variable("LANGUAGE");
   if (list == nullptr) return language_of(locale).value_or(language::english);
   // The first language of the list that the program has; none of them
