@@ -489,7 +489,7 @@ test('opened from the folder on disk, the page runs as well', async () => {
 test('the built page holds only its own files and fetches nothing from elsewhere', async () => {
   const files = fs.readdirSync(web.pageDir).sort();
   assert.deepEqual(files, [
-    'index.html', 'manifest.en.webmanifest', 'manifest.ru.webmanifest', 'page.js', 'screen.js', 'sw.js', 'xterm.css',
+    'design.js', 'index.html', 'manifest.en.webmanifest', 'manifest.ru.webmanifest', 'page.js', 'screen.js', 'sw.js', 'xterm.css',
     'xterm.js', 'zor-font.woff2', 'zor-icon-192.png', 'zor-icon-512.png', 'zor.css', 'zor.js',
   ]);
   const page = await browser.newPage();
