@@ -399,7 +399,8 @@
     figure.hidden = false;
   }
 
-  // The module loads while the page is idle, so that the first answer is
-  // quick.
-  (window.requestIdleCallback ?? ((f) => setTimeout(f, 200)))(() => loadDesigner());
+  // The designer's instance is made when the panel is first reached, so
+  // that a page used only for its screens neither loads nor keeps it.
+  panel.addEventListener('focusin', loadDesigner, { once: true });
+  panel.addEventListener('pointerover', loadDesigner, { once: true });
 })();
