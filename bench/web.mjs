@@ -2,8 +2,9 @@
 // floor measured in the same run: page load to the complete banner beside
 // xterm.js alone writing one full screen of the same cells; a key to the
 // updated screen beside xterm.js echoing the key; the bytes of every part,
-// gzip-compressed; the memory of the page's process after 1,000
-// calculations beside xterm.js alone. `--quick` for a short run.
+// gzip-compressed; the designer's answer in the page; the memory of the
+// page's process after 1,000 calculations beside xterm.js alone. `--quick`
+// for a short run.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -115,6 +116,9 @@ function frameOf(screen) {
 async function pageWith(browser, url, frame) {
   const page = await browser.newPage();
   await page.setCacheEnabled(false);
+  // From the server each time, as the floor: the page's service worker would
+  // otherwise serve its files after the first load.
+  await page.setBypassServiceWorker(true);
   await page.evaluateOnNewDocument(recordRenders);
   if (frame !== undefined) await page.evaluateOnNewDocument((f) => (window.floorFrame = f), frame);
   await page.goto(url, { waitUntil: 'load' });
@@ -270,6 +274,41 @@ async function main() {
   figure('  key -> answer parsed: new screen', 'ms', parsed(newScreen), parsed(floorKeys), null, true);
   figure('  key -> answer parsed: typed digit', 'ms', parsed(digit), parsed(floorKeys), null, true);
   await program.close();
+
+  // The designer's answer in the page: window.zor.design for a mode-3
+  // search of the two-resistor astable over E192 and E24 (the largest), and
+  // the panel's whole answer (its table and the JSON for the picture, drawn).
+  const designer = await pageWith(browser, pageUrl);
+  await shownAt(designer, true);
+  const designTimes = await designer.evaluate(async (n) => {
+    const options = { kind: 'ne555-astable', freq: '1 кГц', duty: '60%', series: 'E192', 'cap-series': 'E24' };
+    // The first answer makes the designer's instance of the module.
+    const first = performance.now();
+    await window.zor.design(options);
+    const cold = performance.now() - first;
+    const call = [];
+    const panel = [];
+    for (let i = 0; i < n; ++i) {
+      let start = performance.now();
+      await window.zor.design(options);
+      call.push(performance.now() - start);
+    }
+    const form = window.zor.designPanel.form;
+    form.elements.kind.value = 'ne555-astable';
+    form.elements.kind.dispatchEvent(new Event('change'));
+    for (const [name, value] of Object.entries(options)) if (name !== 'kind') form.elements[name].value = value;
+    for (let i = 0; i < n; ++i) {
+      const start = performance.now();
+      await window.zor.designPanel.run();
+      await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+      panel.push(performance.now() - start);
+    }
+    return { call, panel, cold };
+  }, quick ? 5 : 20);
+  figure('designer: ne555-astable mode 3, E192/E24', 'ms', designTimes.call, null, { most: 100 }, false, 'window.zor.design');
+  figure('  the same, the first in the page', 'ms', [designTimes.cold], null, null, false, "making the designer's instance too");
+  figure('  the panel: table and picture shown', 'ms', designTimes.panel, null, null, false, 'two designer calls, drawn');
+  await designer.close();
   await browser.close();
 
   // Bytes of the page, each part gzip-compressed (level 9, as a server
@@ -290,7 +329,9 @@ async function main() {
     figure('bytes: zor.js without the wasm, gzip', 'KiB', [kb(gz(Buffer.from(glue, 'latin1')))], null, null);
   }
   figure('bytes: xterm.js + xterm.css, gzip', 'KiB', [kb(gz(parts['xterm.js']) + gz(parts['xterm.css']))], null, null);
-  figure('bytes: page.js + screen.js, gzip', 'KiB', [kb(gz(parts['page.js']) + gz(parts['screen.js']))], null, null);
+  figure('bytes: page.js + screen.js + design.js, gzip', 'KiB', [kb(gz(parts['page.js']) + gz(parts['screen.js']) + gz(parts['design.js']))], null, null);
+  const worker = ['sw.js', 'manifest.ru.webmanifest', 'manifest.en.webmanifest', 'zor-icon-192.png', 'zor-icon-512.png'];
+  figure('bytes: worker, manifests and icons, gzip', 'KiB', [kb(worker.reduce((sum, f) => sum + gz(parts[f]), 0))], null, null);
   figure('bytes: font, woff2 (gzip adds nothing)', 'KiB', [kb(Math.min(parts['zor-font.woff2'].length, gz(parts['zor-font.woff2'])))], null, null);
   figure('bytes: index.html + zor.css, gzip', 'KiB', [kb(gz(parts['index.html']) + gz(parts['zor.css']))], null, null);
 

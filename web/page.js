@@ -48,7 +48,8 @@
   const term = window.zorScreen.createTerminal();
 
   // keysTyped: whether the user has typed anything the page would lose.
-  const zor = { terminal: term, ended: null, keysTyped: false };
+  // language: the page's own words' ('ru' or 'en').
+  const zor = { terminal: term, ended: null, keysTyped: false, language: words.lang };
   window.zor = zor;
 
   // The run under way: keys typed and not yet taken, and the program's wait.
@@ -297,6 +298,10 @@
       // A missing font leaves the browser's monospace font.
     }
     term.open(screenElement);
+    // Tab and Shift-Tab move the focus on through the page (to the
+    // designer's panel) instead of going to the program, which has no use
+    // for them: the keyboard alone gets in and out of the screen.
+    term.attachCustomKeyEventHandler((e) => !(e.key === 'Tab' && !e.ctrlKey && !e.altKey && !e.metaKey));
     window.zorScreen.keepFitted(term, keepCursorInView);
     // Keyboard focus on the screen, on load and on a tap (which opens a
     // phone's on-screen keyboard).
@@ -329,8 +334,10 @@
       reloading = true;
       location.reload();
     });
-    navigator.serviceWorker
-      .register('sw.js')
+    // Registered once the banner is up, off the way of the first screen.
+    zor
+      .whenWaiting()
+      .then(() => navigator.serviceWorker.register('sw.js'))
       .then((registration) => {
         takeOverIfUntouched(registration.waiting);
         registration.addEventListener('updatefound', () => {

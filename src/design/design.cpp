@@ -12,6 +12,7 @@
 #include "design/search.hpp"
 #include "design/series.hpp"
 #include "design/values.hpp"
+#include "text/shown_argument.hpp"
 
 namespace zor {
 namespace {
@@ -35,21 +36,20 @@ struct usage_error {
 std::string filled(std::string_view pattern, std::string_view option, std::string_view argument) {
   std::string out(pattern);
   for (std::size_t at; (at = out.find("{}")) != std::string::npos;) out.replace(at, 2, option);
-  // A control character of the user's would break the one line.
-  std::string shown(argument);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  // The user's text arrives here as UTF-8; its control characters and
+  // broken bytes are shown escaped, as in every usage error.
+  if (const auto at = out.find("{arg}"); at != std::string::npos) {
+    out.replace(at, 5, shown_argument(argument, encoding::utf8));
   }
-  if (const auto at = out.find("{arg}"); at != std::string::npos) out.replace(at, 5, shown);
   return out;
 }
 
-struct option_spec {
+struct option_form {
   std::string_view name;
   bool takes_value;
 };
 
-constexpr std::array<option_spec, 14> options = {{
+constexpr std::array<option_form, 14> options = {{
     {"freq", true},
     {"duty", true},
     {"r1", true},
@@ -243,24 +243,24 @@ std::optional<usage_error> designer::read_words(const std::vector<std::string>& 
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     // A long name or an unambiguous start of one.
-    const option_spec* spec = nullptr;
+    const option_form* chosen = nullptr;
     int matches = 0;
-    for (const option_spec& o : options) {
+    for (const option_form& o : options) {
       if (o.name == name) {
-        spec = &o;
+        chosen = &o;
         matches = 1;
         break;
       }
       if (!name.empty() && o.name.starts_with(name)) {
-        spec = &o;
+        chosen = &o;
         ++matches;
       }
     }
     if (matches != 1) return error("", unknown_option, arg.substr(0, equals));
-    const std::string_view long_name = spec->name;
+    const std::string_view long_name = chosen->name;
     std::optional<std::string>& slot = word(long_name);
     if (slot) return error(long_name, given_twice);
-    if (!spec->takes_value) {
+    if (!chosen->takes_value) {
       if (equals != std::string::npos) return error(long_name, takes_no_value);
       slot = "";
     } else if (equals != std::string::npos) {

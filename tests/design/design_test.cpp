@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "design/design.hpp"
+#include "design/format.hpp"
 #include "text/cp866.hpp"
 
 namespace zor {
@@ -140,6 +141,14 @@ TEST(DesignText, HelpInBothLanguages) {
   const design_outcome ru = design({"nand", "--help"}, language::russian, encoding::cp866);
   EXPECT_NE(ru.output.find(std::string("zor --design ВИД [КЛЮЧИ]"_cp866)), std::string::npos);
   EXPECT_EQ(ru.output.find('?'), std::string::npos) << "every character in code page 866";
+  // Every line fits a terminal of 80 columns.
+  for (const language l : {language::english, language::russian}) {
+    const std::string help = design({"--help"}, l).output;
+    for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string line = help.substr(start, end - start);
+      EXPECT_LT(design::width(line), 80u) << line;
+    }
+  }
 }
 
 struct error_case {
@@ -168,7 +177,9 @@ const error_case errors[] = {
     {{}, "kind", "--design needs KIND (nand, nor, not, ne555, multivibrator, ne555-astable)"},
     {{"bridge"}, "kind", "unknown KIND 'bridge' (nand, nor, not, ne555, multivibrator, ne555-astable)"},
     {{"nand", "nor"}, "", "unexpected argument 'nor'"},
-    {{"nand", "--r1", "4k7\n1", "--c1", "1n"}, "r1", "--r1 '4k7?1': unknown suffix"},
+    {{"nand", "--r1", "4k7\n1", "--c1", "1n"}, "r1", "--r1 '4k7\\n1': unknown suffix"},
+    {{"nand", "--r1", "\x1b[31mRED\x01\xc0\xb1", "--c1", "1n"}, "r1",
+     "--r1 '\\e[31mRED\\x01\\xc0\\xb1': not a number"},
     {{"nand", "--frequency", "1k"}, "", "unknown option '--frequency' for --design"},
     {{"nand", "--r", "1k"}, "", "unknown option '--r' for --design"},
     {{"nand", "--freq"}, "freq", "option '--freq' needs a value"},

@@ -392,6 +392,17 @@ test('the page: Russian, focus on load and on a tap, restart after the end', asy
   await page.close();
 });
 
+test("outside Russian the page's own words are English, the program's screens Russian", async () => {
+  const page = await web.openPage(browser, `${server.url}/`, undefined, { language: 'en-US' });
+  assert.equal(await page.$eval('html', (e) => e.lang), 'en');
+  assert.equal(await page.title(), 'zor: square-wave generator calculator');
+  assert.ok(shows(await web.readScreen(page), bannerText));
+  await web.type(page, userBreak);
+  assert.equal((await web.ended(page)).code, 255);
+  assert.match(await page.$eval('#ending', (e) => e.innerText), /interrupted by the user \(Ctrl-\\\), exit code 255.*Start again/s);
+  await page.close();
+});
+
 test('the colours as a 16-colour terminal draws them, the PC shades', async () => {
   const page = await open();
   // Light red on blue, light green, and after the instructions yellow; the
@@ -489,7 +500,7 @@ test('opened from the folder on disk, the page runs as well', async () => {
 test('the built page holds only its own files and fetches nothing from elsewhere', async () => {
   const files = fs.readdirSync(web.pageDir).sort();
   assert.deepEqual(files, [
-    'index.html', 'manifest.en.webmanifest', 'manifest.ru.webmanifest', 'page.js', 'screen.js', 'sw.js', 'xterm.css',
+    'design.js', 'index.html', 'manifest.en.webmanifest', 'manifest.ru.webmanifest', 'page.js', 'screen.js', 'sw.js', 'xterm.css',
     'xterm.js', 'zor-font.woff2', 'zor-icon-192.png', 'zor-icon-512.png', 'zor.css', 'zor.js',
   ]);
   const page = await browser.newPage();

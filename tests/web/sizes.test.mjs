@@ -71,6 +71,8 @@ test('every glyph of the banner and the multivibrator drawing at every width and
       for (const [width, height] of windows) {
         await page.setViewport({ width, height, deviceScaleFactor: dpr });
         const faults = await drawnFaults(page, dpr);
+        const sideways = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+        assert.ok(sideways <= 0, `no sideways scrolling at ${width} x ${height}: ${sideways} px`);
         const size = await page.evaluate(() => window.zor.terminal.options.fontSize);
         assert.deepEqual(faults, [], `${screenName} at ${width} x ${height}, ratio ${dpr}, font ${size} px:\n${faults.slice(0, 8).join('\n')}`);
       }

@@ -1,0 +1,48 @@
+// The designer for the page (web/design.js): one exported call that takes the
+// words after --design and gives the designer's outcome, so that the page
+// shows what the command line would, from the same code.
+#include <emscripten.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "design/design.hpp"
+
+namespace {
+
+// The last outcome, as the page reads it: the exit code, the output, the
+// error line and the option it is about, each ended by a NUL.
+std::string last_outcome;
+
+}  // namespace
+
+extern "C" {
+
+// `words`: `size` bytes of UTF-8, the words after --design, each ended by a
+// NUL; `russian`: the texts in Russian rather than English. Returns the
+// outcome's bytes, valid until the next call; zor_design_size gives their
+// count.
+EMSCRIPTEN_KEEPALIVE const char* zor_design(const char* words, int size, int russian) {
+  std::vector<std::string> args;
+  const std::string_view all(words, static_cast<std::size_t>(size));
+  for (std::size_t start = 0; start < all.size();) {
+    const std::size_t end = all.find('\0', start);
+    if (end == std::string_view::npos) break;
+    args.emplace_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  const zor::design_outcome outcome =
+      zor::run_design(args, russian != 0 ? zor::language::russian : zor::language::english, zor::encoding::utf8);
+  last_outcome = std::to_string(outcome.exit_code);
+  for (const std::string* part : {&outcome.output, &outcome.error, &outcome.bad_option}) {
+    last_outcome += '\0';
+    last_outcome += *part;
+  }
+  last_outcome += '\0';
+  return last_outcome.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int zor_design_size() { return static_cast<int>(last_outcome.size()); }
+
+}  // extern "C"
