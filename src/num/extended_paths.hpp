@@ -255,24 +255,25 @@ inline extended out_of_line(fp_flags& raised, Step step, Args... args) {
 
 // a rounded to an integer, half to even, for a normal a, without a branch
 // on its exponent, which varies freely. With f bits of fraction, 1 to 64,
-// the whole part and the fraction (at the top of a word) are rounded as a
-// result is; with none it stays, and with more than 64 (below one half)
-// nothing is left.
+// just under one half is added, and one more when the whole part is odd,
+// and the fraction cut off; a carry out of the top makes the next power of
+// two. With no fraction a stays (nothing is added or cut), and with more
+// than 64 bits of it (below one half) nothing is left.
 inline extended round_normal(extended a, fp_flags& raised) {
   const std::uint64_t m = a.significand();
   const int field = a.exponent_field();
   const int f = extended::bias + 63 - field;
-  const bool in_range = static_cast<unsigned>(f - 1) < 64u;
-  const bool whole_already = f <= 0;
-  const int k = (f - 1) & 63;  // f - 1 in range; two shifts make f = 64 possible
-  const std::uint64_t q = (m >> 1) >> k, fraction = m << (63 - k);
-  const std::uint64_t up = round_up(q, fraction);
-  // Zero after a carry out of the top, or when a fraction of 64 bits
-  // rounds down.
-  const std::uint64_t whole = ((q + up) << k) << 1;
-  const std::uint64_t carry = up & static_cast<std::uint64_t>(whole == 0 && in_range);
-  const std::uint64_t out = pick(in_range, whole | carry << 63, m & (0 - static_cast<std::uint64_t>(whole_already)));
-  raised |= inexact_if((in_range && fraction != 0) || f > 64);
+  const std::uint64_t in_range = static_cast<unsigned>(f - 1) < 64u;
+  const int k = (f - 1) & 63;  // f - 1 in range
+  // The low f bits, all of them at f = 64; none outside the range.
+  const std::uint64_t fraction = ((std::uint64_t{2} << k) - 1) & (0 - in_range);
+  const std::uint64_t odd = (m >> k) >> 1 & in_range;
+  std::uint64_t sum = 0;
+  const bool carry = __builtin_add_overflow(m, (fraction >> 1) + odd, &sum);
+  const std::uint64_t whole = (sum & ~fraction) | static_cast<std::uint64_t>(carry) << 63;
+  const bool below_half = f > 64;
+  const std::uint64_t out = whole & (static_cast<std::uint64_t>(below_half) - 1);
+  raised |= inexact_if(((m & fraction) != 0) | below_half);
   const int out_field = out == 0 ? 0 : field + static_cast<int>(carry);
   return extended::from_bits(static_cast<std::uint16_t>((a.sign_and_exponent() & 0x8000) | out_field), out);
 }
