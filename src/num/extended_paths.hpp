@@ -104,11 +104,6 @@ inline std::uint64_t pick(bool c, std::uint64_t a, std::uint64_t b) {
   const std::uint64_t mask = 0 - static_cast<std::uint64_t>(c);
   return (a & mask) | (b & ~mask);
 }
-inline int pick_int(bool c, int a, int b) {
-  const int mask = -static_cast<int>(c);
-  return (a & mask) | (b & ~mask);
-}
-inline unpacked pick(bool c, unpacked a, unpacked b) { return {pick(c, a.m, b.m), pick_int(c, a.e, b.e)}; }
 
 inline unpacked unpack_normal(const extended& x) { return {x.significand(), x.exponent_field() - extended::bias}; }
 
@@ -145,7 +140,6 @@ inline u128 plus(u128 a, u128 b) {
   const std::uint64_t lo = a.lo + b.lo;
   return {a.hi + b.hi + static_cast<std::uint64_t>(lo < a.lo), lo};
 }
-inline u128 minus(u128 a, u128 b) { return {a.hi - b.hi - static_cast<std::uint64_t>(a.lo < b.lo), a.lo - b.lo}; }
 
 // Half to even, without a branch: whether to add one unit to m, given the
 // part below it with its half at the top bit.
@@ -173,8 +167,9 @@ extended round_special(extended a, fp_flags& raised);
 // As round_and_pack, for a field outside 1 to max_field - 2.
 extended round_at_an_edge(std::uint16_t sign, int field, std::uint64_t m, std::uint64_t rest, fp_flags& raised);
 
-// x built anew from its bits: its unused bytes are then known zeros, which
-// a copy into a call need not load from x's place.
+// x built anew from its two words for a call: the copy then comes from the
+// registers the inline path has loaded them into, not from a second load
+// of the whole value, which compilers make a vector load and spill.
 inline extended anew(extended x) { return extended::from_bits(x.sign_and_exponent(), x.significand()); }
 
 // Calls one of them with flags of its own, ORed into `raised` after: the
