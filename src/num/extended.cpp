@@ -114,15 +114,10 @@ extended sum_special(extended a, extended b, bool b_negative, fp_flags& raised) 
   return add_or_subtract_magnitudes(a.negative(), b.negative(), unpack(a), unpack(b), raised);
 }
 
-// Everything but a normal value.
 extended round_special(extended a, fp_flags& raised) {
   if (x87_rules::refused(a, a)) return invalid_operation(raised);
   if (a.is_nan()) return x87_rules::propagate_nan(a, a, raised);
-  if (!a.is_finite() || a.is_zero()) return a;
-  x87_rules::flag_denormal_operands(a, a, raised);
-  // A denormal or pseudo-denormal lies below 2^-16381: far below one half.
-  raised |= fp::inexact;
-  return signed_zero(a.negative());
+  return a;
 }
 
 }  // namespace zor::extended_paths

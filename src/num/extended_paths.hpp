@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "num/x87_rules.hpp"
+
 namespace zor::extended_paths {
 
 // 128-bit unsigned arithmetic. The product: the compiler's where it has a
@@ -98,6 +100,14 @@ inline bool both_normal(const extended& a, const extended& b) {
   return (static_cast<unsigned>(higher < normal_fields) & ((a.significand() & b.significand()) >> 63)) != 0;
 }
 
+// A finite value the unit accepts: a normal number, a zero, a denormal or
+// a pseudo-denormal; rounding takes all of these the same way.
+inline bool finite_accepted(const extended& a) {
+  const unsigned field = a.exponent_field();
+  return (static_cast<unsigned>(field != extended::max_field) &
+          (static_cast<unsigned>(a.significand() >> 63) | static_cast<unsigned>(field == 0))) != 0;
+}
+
 // c ? a : b without a branch, where the choice varies freely from one
 // operation to the next; compilers often make a branch of the plain form.
 inline std::uint64_t pick(bool c, std::uint64_t a, std::uint64_t b) {
@@ -163,6 +173,7 @@ extended div_special(extended a, extended b, fp_flags& raised);
 // a + b with b's sign taken as `b_negative`: the sum, or the difference
 // with b as it was.
 extended sum_special(extended a, extended b, bool b_negative, fp_flags& raised);
+// Rounding an infinity, a NaN or a refused encoding.
 extended round_special(extended a, fp_flags& raised);
 // As round_and_pack, for a field outside 1 to max_field - 2.
 extended round_at_an_edge(std::uint16_t sign, int field, std::uint64_t m, std::uint64_t rest, fp_flags& raised);
@@ -248,13 +259,14 @@ inline extended out_of_line(fp_flags& raised, Step step, Args... args) {
   return round_and_pack(a_negative != (swap & subtract), e, v.hi, v.lo, raised);
 }
 
-// a rounded to an integer, half to even, for a normal a, without a branch
-// on its exponent, which varies freely. With f bits of fraction, 1 to 64,
-// just under one half is added, and one more when the whole part is odd,
-// and the fraction cut off; a carry out of the top makes the next power of
-// two. With no fraction a stays (nothing is added or cut), and with more
-// than 64 bits of it (below one half) nothing is left.
-inline extended round_normal(extended a, fp_flags& raised) {
+// a rounded to an integer, half to even, for a finite a the unit accepts,
+// without a branch on its exponent, which varies freely. With f bits of
+// fraction, 1 to 64, just under one half is added, and one more when the
+// whole part is odd, and the fraction cut off; a carry out of the top
+// makes the next power of two. With no fraction a stays (nothing is added
+// or cut), and with more than 64 bits of it (below one half, a denormal's
+// zero field included) nothing is left.
+inline extended round_finite(extended a, fp_flags& raised) {
   const std::uint64_t m = a.significand();
   const int field = a.exponent_field();
   const int f = extended::bias + 63 - field;
@@ -268,7 +280,7 @@ inline extended round_normal(extended a, fp_flags& raised) {
   const std::uint64_t whole = (sum & ~fraction) | static_cast<std::uint64_t>(carry) << 63;
   const bool below_half = f > 64;
   const std::uint64_t out = whole & (static_cast<std::uint64_t>(below_half) - 1);
-  raised |= inexact_if(((m & fraction) != 0) | below_half);
+  raised |= inexact_if(((m & fraction) != 0) | (below_half & (m != 0))) | x87_rules::denormal_operand_flag(a);
   const int out_field = out == 0 ? 0 : field + static_cast<int>(carry);
   return extended::from_bits(static_cast<std::uint16_t>((a.sign_and_exponent() & 0x8000) | out_field), out);
 }
@@ -307,9 +319,9 @@ inline extended sub(extended a, extended b, fp_flags& raised) {
 
 inline extended round_to_integer(extended a, fp_flags& raised) {
   using namespace extended_paths;
-  if (!both_normal(a, a)) [[unlikely]]
+  if (!finite_accepted(a)) [[unlikely]]
     return out_of_line(raised, round_special, anew(a));
-  return round_normal(a, raised);
+  return round_finite(a, raised);
 }
 
 }  // namespace zor

@@ -2,7 +2,7 @@
 // type's operations follow them: which encodings it refuses, when it raises
 // the denormal-operand flag, how a NaN passes through an operation, the
 // indefinite NaN of an invalid operation, and the pseudo-denormal read as a
-// normal value. Used by src/num/extended.cpp alone.
+// normal value. Used by the extended type's operations alone.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,11 @@ inline bool refused(const extended& a, const extended& b) { return a.is_unsuppor
 // or divides by zero.
 inline void flag_denormal_operands(const extended& a, const extended& b, fp_flags& raised) {
   if (a.is_denormal() || b.is_denormal()) raised |= fp::denormal_operand;
+}
+
+// The same for one operand without a branch, as the flag to raise.
+inline fp_flags denormal_operand_flag(const extended& a) {
+  return static_cast<fp_flags>(fp::denormal_operand * static_cast<unsigned>(a.is_denormal()));
 }
 
 // A signalling NaN raises invalid and is made quiet; of two NaNs the quiet
