@@ -61,20 +61,7 @@ void expect_same_glyphs(const pty_session& want, const pty_session& got) {
 }
 
 TEST(WineProgram, CalculatesAndLeavesWithExitCodeZeroAsHere) {
-  for (const run_case& c : run_cases) {
-    SCOPED_TRACE(c.what);
-    pty_session native(80, 25);
-    ASSERT_TRUE(calculate(native, c.menu_keys, c.r1, c.c1)) << screen_text(native);
-    pty_session windows(command({program}), 80, 25);
-    ASSERT_TRUE(calculate(windows, c.menu_keys, c.r1, c.c1)) << screen_text(windows);
-    expect_result(windows, c);
-    expect_same_glyphs(native, windows);
-
-    EXPECT_EQ(leave(native), 0);
-    EXPECT_EQ(leave(windows), 0);
-    EXPECT_TRUE(windows.shows(quit_text));
-    expect_same_glyphs(native, windows);
-  }
+  expect_each_case_as_here(command({program}), expect_same_glyphs);
 }
 
 // A window smaller than the screen follows the cursor, as a terminal here
