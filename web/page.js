@@ -334,8 +334,10 @@
       reloading = true;
       location.reload();
     });
-    navigator.serviceWorker
-      .register('sw.js')
+    // Registered once the banner is up, off the way of the first screen.
+    zor
+      .whenWaiting()
+      .then(() => navigator.serviceWorker.register('sw.js'))
       .then((registration) => {
         takeOverIfUntouched(registration.waiting);
         registration.addEventListener('updatefound', () => {

@@ -265,6 +265,7 @@ test('the panel with the keyboard alone, from the screen on', async () => {
   await page.keyboard.type('75%');
   await page.keyboard.press('Enter');
   await page.waitForSelector('.design-row');
+  assert.equal(await page.$eval('#design-status', (e) => e.textContent), 'Подобрано сочетаний: 5.');
   // On through the fields to the table's rows; Enter on the second shows
   // its wave.
   for (let i = 0; i < 40 && !(await focused()).includes('design-row'); ++i) await page.keyboard.press('Tab');
