@@ -1,19 +1,25 @@
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "command/command_line.hpp"
 #include "command/messages.hpp"
 #include "console/console.hpp"
 #include "end/standard_descriptors.hpp"
 #include "flow/flow.hpp"
+#include "platform/platform.hpp"
 #include "terminal/user_terminal.hpp"
 
 int main(int argc, char** argv) {
   zor::fill_closed_standard_descriptors();
   std::setlocale(LC_ALL, "");
   // Options and the batch calculation need no terminal.
-  if (const auto exit_code = zor::run_command_line(argc, argv)) return *exit_code;
+  std::vector<std::string> arguments = zor::platform::arguments(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& a : arguments) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  if (const auto exit_code = zor::run_command_line(argc, pointers.data())) return *exit_code;
 
   std::string why_not;
   zor::terminal* const terminal = zor::open_user_terminal(why_not);

@@ -15,6 +15,7 @@
 #include "command/messages.hpp"
 #include "design/design.hpp"
 #include "end/standard_descriptors.hpp"
+#include "platform/platform.hpp"
 #include "text/encoding.hpp"
 
 namespace zor {
@@ -23,15 +24,7 @@ namespace {
 constexpr int usage_exit = 2;
 constexpr int write_failure_exit = 1;
 
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+bool write_all(int fd, std::string_view text) { return platform::write_all(fd, text); }
 
 int usage_error(const message& what, std::initializer_list<std::string_view> arguments = {}) {
   write_all(STDERR_FILENO, usage_error_line(what, arguments));
@@ -110,6 +103,11 @@ std::optional<int> run_command_line(int argc, char** argv) {
         kind = optarg;
         break;
       case ':':
+        // Some getopt_long (mingw-w64's) report a value given to an option
+        // that takes none so too.
+        if (optopt == 'h' || optopt == 'V') {
+          return usage_error(messages::takes_no_value, {option_text(argv[optind - 1])});
+        }
         return usage_error(messages::needs_kind, {option_text(argv[optind - 1])});
       default: {
         // An unknown long option, a value given to --help or --version, or

@@ -9,9 +9,11 @@
 
 #include "calc/generators.hpp"
 #include "command/version.hpp"
+#include "platform/platform.hpp"
 #include "design/design.hpp"
 #include "text/cp866.hpp"
 #include "text/encoding.hpp"
+#include "text/shown_argument.hpp"
 
 namespace zor {
 namespace {
@@ -108,63 +110,6 @@ const char* set_variable(const char* name) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-// The length of the well-formed UTF-8 character at the start of `s` that is
-// no control character, or 0.
-std::size_t printable_utf8_length(std::string_view s) {
-  const auto lead = static_cast<std::uint8_t>(s[0]);
-  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                             : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                            : 0;
-  if (length == 0 || s.size() < length) return 0;
-  char32_t c = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<std::uint8_t>(s[i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  const bool well_formed = c >= least[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-  return well_formed && c >= 0xA0 ? length : 0;  // U+0080 to U+009F are controls
-}
-
-// An argument as a usage error shows it: control characters, bytes that are
-// no character of the locale's encoding and the backslash escaped, so that
-// nothing in it acts on the terminal.
-std::string shown_argument(std::string_view argument) {
-  static constexpr char hex[] = "0123456789abcdef";
-  const bool cp866_locale = locale_encoding() == encoding::cp866;
-  std::string out;
-  for (std::size_t i = 0; i < argument.size();) {
-    const auto b = static_cast<std::uint8_t>(argument[i]);
-    const std::size_t printable = b >= 0x20 && b < 0x7F       ? 1
-                                  : b >= 0x80 && cp866_locale ? 1
-                                  : b >= 0x80                 ? printable_utf8_length(argument.substr(i))
-                                                              : 0;
-    if (b == '\\') {
-      out += "\\\\";
-    } else if (printable > 0) {
-      out += argument.substr(i, printable);
-      i += printable;
-      continue;
-    } else if (b == 0x1B) {
-      out += "\\e";
-    } else if (b == '\t') {
-      out += "\\t";
-    } else if (b == '\n') {
-      out += "\\n";
-    } else if (b == '\r') {
-      out += "\\r";
-    } else {
-      out += "\\x";
-      out += hex[b >> 4];
-      out += hex[b & 0xF];
-    }
-    ++i;
-  }
-  return out;
-}
-
 // `m` in the user's language with each "{}" in turn replaced by one of
 // `arguments`.
 std::string localized_with(const message& m, std::span<const std::string_view> arguments) {
@@ -190,7 +135,8 @@ language message_language() {
   const char* locale = set_variable("LC_ALL");
   if (locale == nullptr) locale = set_variable("LC_MESSAGES");
   if (locale == nullptr) locale = set_variable("LANG");
-  if (locale == nullptr || is_c_locale(locale)) return language::english;
+  if (locale == nullptr) return platform::user_interface_russian() ? language::russian : language::english;
+  if (is_c_locale(locale)) return language::english;
   const char* list = set_variable("LANGUAGE");
   if (list == nullptr) return language_of(locale).value_or(language::english);
   // The first language of the list that the program has; none of them
@@ -242,7 +188,7 @@ std::string version_text() {
 
 std::string usage_error_line(const message& what, std::initializer_list<std::string_view> arguments) {
   std::vector<std::string> shown;
-  for (std::string_view a : arguments) shown.push_back(shown_argument(a));
+  for (std::string_view a : arguments) shown.push_back(shown_argument(a, locale_encoding()));
   const std::vector<std::string_view> views(shown.begin(), shown.end());
   const std::string line = "zor: " + localized_with(what, views);
   return line + localized({"; see 'zor --help'\n", see_help_russian});

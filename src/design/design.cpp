@@ -12,6 +12,7 @@
 #include "design/search.hpp"
 #include "design/series.hpp"
 #include "design/values.hpp"
+#include "text/shown_argument.hpp"
 
 namespace zor {
 namespace {
@@ -35,21 +36,20 @@ struct usage_error {
 std::string filled(std::string_view pattern, std::string_view option, std::string_view argument) {
   std::string out(pattern);
   for (std::size_t at; (at = out.find("{}")) != std::string::npos;) out.replace(at, 2, option);
-  // A control character of the user's would break the one line.
-  std::string shown(argument);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  // The user's text arrives here as UTF-8; its control characters and
+  // broken bytes are shown escaped, as in every usage error.
+  if (const auto at = out.find("{arg}"); at != std::string::npos) {
+    out.replace(at, 5, shown_argument(argument, encoding::utf8));
   }
-  if (const auto at = out.find("{arg}"); at != std::string::npos) out.replace(at, 5, shown);
   return out;
 }
 
-struct option_spec {
+struct option_form {
   std::string_view name;
   bool takes_value;
 };
 
-constexpr std::array<option_spec, 14> options = {{
+constexpr std::array<option_form, 14> options = {{
     {"freq", true},
     {"duty", true},
     {"r1", true},
@@ -89,6 +89,7 @@ class designer {
   std::optional<std::string>& word(std::string_view name);
   bool given(std::string_view name) { return word(name).has_value(); }
   std::optional<usage_error> value(std::string_view name, quantity q, std::optional<decimal>& out);
+  usage_error value_refused(std::string_view name, quantity q, std::string_view text, const value_error& e) const;
   std::optional<usage_error> range(std::string_view name, quantity q, series s,
                                    std::optional<std::pair<decimal, decimal>>& out, std::string_view fallback);
   std::optional<usage_error> tolerance(std::string_view name, decimal fallback, decimal& out);
@@ -142,6 +143,9 @@ constexpr words unreachable{"--freq '{arg}': no positive {part} gives this frequ
                             "--freq '{arg}': ни одно положительное {part} не даёт такой частоты с заданными деталями"};
 constexpr words needs_beyond{"--freq '{arg}': the parts it needs lie beyond what the calculation holds",
                              "--freq '{arg}': нужные детали вне пределов, которые вмещает вычисление"};
+constexpr words too_many_lines{
+    "--r-range and --c-range hold too many combinations for a search (more than 1000000 of the parts besides R1)",
+    "--r-range и --c-range дают слишком много сочетаний для поиска (больше 1000000 сочетаний деталей, кроме R1)"};
 constexpr words nothing_found{"no combination within the ranges can be calculated",
                               "ни одно сочетание в диапазонах не вычисляется"};
 
@@ -239,24 +243,24 @@ std::optional<usage_error> designer::read_words(const std::vector<std::string>& 
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     // A long name or an unambiguous start of one.
-    const option_spec* spec = nullptr;
+    const option_form* chosen = nullptr;
     int matches = 0;
-    for (const option_spec& o : options) {
+    for (const option_form& o : options) {
       if (o.name == name) {
-        spec = &o;
+        chosen = &o;
         matches = 1;
         break;
       }
       if (!name.empty() && o.name.starts_with(name)) {
-        spec = &o;
+        chosen = &o;
         ++matches;
       }
     }
     if (matches != 1) return error("", unknown_option, arg.substr(0, equals));
-    const std::string_view long_name = spec->name;
+    const std::string_view long_name = chosen->name;
     std::optional<std::string>& slot = word(long_name);
     if (slot) return error(long_name, given_twice);
-    if (!spec->takes_value) {
+    if (!chosen->takes_value) {
       if (equals != std::string::npos) return error(long_name, takes_no_value);
       slot = "";
     } else if (equals != std::string::npos) {
@@ -274,11 +278,13 @@ std::optional<usage_error> designer::value(std::string_view name, quantity q, st
   const std::optional<std::string>& text = word(name);
   if (!text) return std::nullopt;
   auto parsed = parse_value(*text, q);
-  if (auto* d = std::get_if<decimal>(&parsed)) {
-    out = std::move(*d);
-    return std::nullopt;
-  }
-  const value_error e = std::get<value_error>(parsed);
+  if (const auto* e = std::get_if<value_error>(&parsed)) return value_refused(name, q, *text, *e);
+  out = std::move(std::get<decimal>(parsed));
+  return std::nullopt;
+}
+
+usage_error designer::value_refused(std::string_view name, quantity q, std::string_view text,
+                                    const value_error& e) const {
   const bool ru = lang_ == language::russian;
   const words w = problem_words(e.problem);
   std::string pattern(ru ? w.russian : w.english);
@@ -288,8 +294,7 @@ std::optional<usage_error> designer::value(std::string_view name, quantity q, st
                                    {"{unit}", ru ? u.russian : u.english}}) {
     if (const auto at = pattern.find(key); at != std::string::npos) pattern.replace(at, key.size(), value);
   }
-  pattern = filled(pattern, name, *text);
-  return usage_error{std::string(name), pattern};
+  return {std::string(name), filled(pattern, name, text)};
 }
 
 std::optional<usage_error> designer::series_option(std::string_view name, bool capacitors, series& out) {
@@ -315,13 +320,7 @@ std::optional<usage_error> designer::range(std::string_view name, quantity q, se
     if (const auto* e = std::get_if<value_error>(&parsed)) {
       if (e->problem == value_problem::empty) return error(name, range_form, text);
       // The message names the end that is wrong.
-      std::optional<std::string>& slot = word(name);
-      const std::optional<std::string> saved = slot;
-      slot = part;
-      std::optional<decimal> ignored;
-      auto problem = value(name, q, ignored);
-      slot = saved;
-      return problem;
+      return value_refused(name, q, part, *e);
     }
     ends[static_cast<std::size_t>(i)] = std::get<decimal>(parsed);
   }
@@ -480,6 +479,7 @@ design_outcome designer::search() {
   const choices r1 = choices_of(r1_, set_.resistor_series, set_.r_range);
   const choices r2 = c.astable ? choices_of(r2_, set_.resistor_series, set_.r_range) : choices{};
   const choices c1 = choices_of(c1_, set_.capacitor_series, set_.c_range);
+  if (search_lines(c, r1, r2, c1) > max_search_lines) return fail(error("r-range", too_many_lines));
   found f;
   f.wanted = t;
   f.candidates = best_combinations(c, r1, r2, c1, t, set_.tol, count_);

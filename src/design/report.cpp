@@ -209,7 +209,8 @@ std::string text_of_found(const setting& s, const found& f, const style& st) {
   std::vector<std::string> header = {"", "R1"};
   if (c.astable) header.push_back("R2");
   header.insert(header.end(), {"C1", ru ? "частота" : "frequency", ru ? "ошибка" : "error"});
-  if (with_duty) header.insert(header.end(), {ru ? "заполнение" : "duty", ru ? "ошибка" : "error"});
+  if (c.astable) header.push_back(ru ? "заполнение" : "duty");
+  if (with_duty) header.push_back(ru ? "ошибка" : "error");
   header.push_back(ru ? "частота с допусками" : "frequency with tolerances");
   if (c.astable) header.push_back(ru ? "заполнение с допусками" : "duty with tolerances");
   rows.push_back(header);
@@ -220,10 +221,8 @@ std::string text_of_found(const setting& s, const found& f, const style& st) {
     row.push_back(exact_value(k.p.c1, unit::farad, st));
     row.push_back(rounded_value(k.e.nominal.frequency, unit::hertz, st));
     row.push_back(percent(k.error, true, st));
-    if (with_duty) {
-      row.push_back(percent(k.e.nominal.duty, false, st));
-      row.push_back(percent(k.duty_error, true, st));
-    }
+    if (c.astable) row.push_back(percent(k.e.nominal.duty, false, st));
+    if (with_duty) row.push_back(percent(k.duty_error, true, st));
     row.push_back(range_text(k.e.frequency, unit::hertz, st));
     if (c.astable) row.push_back(percent_range(k.e.duty, st));
     rows.push_back(row);

@@ -92,6 +92,28 @@ bool better(const candidate& a, const candidate& b) {
   return a.v.r2 < b.v.r2;
 }
 
+namespace {
+
+// The part walked along: R1 when it has choices, else R2 (the astable), else
+// C1.
+std::size_t walked_part(const circuit& c, const choices& r1, const choices& r2) {
+  if (r1.size() > 1) return 0;
+  if (c.astable && r2.size() > 1) return 1;
+  return 2;
+}
+
+}  // namespace
+
+std::size_t search_lines(const circuit& c, const choices& r1, const choices& r2, const choices& c1) {
+  const std::array<std::size_t, 3> sizes = {r1.size(), c.astable ? r2.size() : 1, c1.size()};
+  const std::size_t walked = walked_part(c, r1, r2);
+  std::size_t lines = 1;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i != walked) lines *= sizes[i];
+  }
+  return lines;
+}
+
 std::vector<candidate> best_combinations(const circuit& c, const choices& r1, const choices& r2, const choices& c1,
                                          const target& t, const tolerances& tol, std::size_t count) {
   static const choices no_r2{part_value{}};
@@ -103,12 +125,7 @@ std::vector<candidate> best_combinations(const circuit& c, const choices& r1, co
 
   // One part is walked along its values; every combination of the other two
   // is a line.
-  std::size_t walked = 2;
-  if (r1.size() > 1) {
-    walked = 0;
-  } else if (c.astable && r2.size() > 1) {
-    walked = 1;
-  }
+  const std::size_t walked = walked_part(c, r1, r2);
   const std::size_t a = walked == 0 ? 1 : 0;
   const std::size_t b = walked == 2 ? 1 : 2;
   const choices& along = *lists[walked];

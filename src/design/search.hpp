@@ -45,6 +45,13 @@ using choices = std::vector<part_value>;
 std::vector<candidate> best_combinations(const circuit& c, const choices& r1, const choices& r2, const choices& c1,
                                          const target& t, const tolerances& tol, std::size_t count);
 
+// The lines a search walks: every combination of the parts other than the
+// one it walks along. A search holds two frontiers a line.
+std::size_t search_lines(const circuit& c, const choices& r1, const choices& r2, const choices& c1);
+// The most lines a search takes: ten times those of the astable over E192
+// and E24 in the default ranges.
+inline constexpr std::size_t max_search_lines = 1'000'000;
+
 // Which part a mode with one missing part solves for.
 enum class part_slot { r1, r2, c1 };
 

@@ -1,13 +1,10 @@
 #include "end/end_of_run.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <string>
 
+#include "platform/platform.hpp"
 #include "text/cp866.hpp"
 #include "text/encoding.hpp"
 
@@ -16,13 +13,8 @@ namespace {
 
 void write_and_exit(int exit_code, std::string_view message) {
   // A closed or full standard output must not change the exit code.
-  std::signal(SIGPIPE, SIG_IGN);
-  while (!message.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, message.data(), message.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    message.remove_prefix(static_cast<std::size_t>(n));
-  }
+  platform::ignore_broken_pipe();
+  platform::write_all(1, message);
   std::_Exit(exit_code);
 }
 

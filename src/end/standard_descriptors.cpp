@@ -1,9 +1,6 @@
 #include "end/standard_descriptors.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "platform/platform.hpp"
 
 namespace zor {
 namespace {
@@ -11,15 +8,11 @@ bool output_closed = false;
 }  // namespace
 
 void fill_closed_standard_descriptors() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    if (fd == STDOUT_FILENO) output_closed = true;
-    // The lowest free number is `fd` itself, the lower ones being open.
-    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    if (opened >= 0 && opened != fd) {
-      ::dup2(opened, fd);
-      ::close(opened);
-    }
+  // In order, so that the null device opened for one takes its number.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (!platform::standard_descriptor_closed(fd)) continue;
+    if (fd == 1) output_closed = true;
+    platform::open_null_device_on(fd);
   }
 }
 

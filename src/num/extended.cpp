@@ -2,6 +2,7 @@
 
 #include "num/x87_rules.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -128,14 +129,15 @@ struct window {
 
 // m x 2^-d in a window whose top bit is m's top bit at d = 0. Without
 // branches on d, which varies freely from one sum to the next.
+// From 127 on, m stands as its top bit at the window's bottom and the rest
+// as sticky: for rounding the same as m below the window, all sticky.
 window shift_right_with_sticky(std::uint64_t m, int d) {
+  d = 127 + ((d - 127) & ((d - 127) >> 31));  // at most 127
   const int k = d & 63;
   const std::uint64_t kept = m >> k;
   const std::uint64_t out = (m << 1) << (63 - k);  // the bits that `kept` lost, at the top
-  const bool first_word = d < 64, beyond = d >= 128;
-  constexpr std::uint64_t none = 0;
-  return {{pick(first_word, kept, none), pick(first_word, out, pick(beyond, none, kept))},
-          beyond || (!first_word && out != 0)};
+  const bool first_word = d < 64;
+  return {{pick(first_word, kept, std::uint64_t{0}), pick(first_word, out, kept)}, !first_word && out != 0};
 }
 
 // hi:lo shifted left until hi's top bit is set, with e lowered to match;
@@ -224,7 +226,7 @@ shifted_out shift_out_with_sticky(std::uint64_t m, std::uint64_t rest, int d) {
   return round_in_range(sign, field, m, rest, raised);
 }
 
-extended multiply_magnitudes(bool negative, unpacked x, unpacked y, fp_flags& raised) {
+[[gnu::always_inline]] inline extended multiply_magnitudes(bool negative, unpacked x, unpacked y, fp_flags& raised) {
   const u128 p = multiply(x.m, y.m);
   // The product lies in [2^126, 2^128): one bit of normalisation at most.
   const unsigned below = 1 - static_cast<unsigned>(p.hi >> 63);
@@ -232,7 +234,7 @@ extended multiply_magnitudes(bool negative, unpacked x, unpacked y, fp_flags& ra
                         p.lo << below, raised);
 }
 
-extended divide_magnitudes(bool negative, unpacked x, unpacked y, fp_flags& raised) {
+[[gnu::always_inline]] inline extended divide_magnitudes(bool negative, unpacked x, unpacked y, fp_flags& raised) {
   // A quotient of 64 bits with its top bit set: x.m halved first unless it
   // is below y.m.
   const unsigned halved = x.m >= y.m ? 1 : 0;
@@ -252,7 +254,8 @@ extended divide_magnitudes(bool negative, unpacked x, unpacked y, fp_flags& rais
 // sticky bit then stands for the part above it. A carry out of a sum
 // shifts the result right by one, a difference is normalised to the left.
 // The sign is a's, flipped when |b| is the larger in a difference.
-extended add_or_subtract_magnitudes(bool a_negative, bool b_negative, unpacked a, unpacked b, fp_flags& raised) {
+[[gnu::always_inline]] inline extended add_or_subtract_magnitudes(bool a_negative, bool b_negative, unpacked a,
+                                                                  unpacked b, fp_flags& raised) {
   const bool subtract = a_negative != b_negative;
   const bool swap = (b.e > a.e) | ((b.e == a.e) & (b.m > a.m));
   const unpacked x = pick(swap, b, a), y = pick(swap, a, b);
@@ -366,28 +369,22 @@ extended sub(extended a, extended b, fp_flags& raised) {
 
 extended round_to_integer(extended a, fp_flags& raised) {
   if (!both_normal(a, a)) return round_special(a, raised);
-  // s bits of fraction, clamped: 0 for an integer, 64 for 0.5 <= |a| < 1,
-  // 65 for anything smaller. No branch on s, which varies freely.
+  // f bits of fraction; from 64 on (|a| < 1) all of them, and below one
+  // half nothing can round up. No branch on f, which varies freely.
   const std::uint64_t m = a.significand();
-  int s = extended::bias + 63 - a.exponent_field();
-  s &= ~(s >> 31);                         // at least 0
-  s = 65 + ((s - 65) & ((s - 65) >> 31));  // at most 65
-  const int k = s & 63;
-  const bool below_one = s >= 64;
-  const std::uint64_t whole = pick(below_one, std::uint64_t{0}, m >> k);
-  // The fraction with its half at the top: as shifted out, all of m, or m
-  // halved with its last bit kept as sticky.
-  const std::uint64_t rest = pick(below_one, m >> k | (m & static_cast<std::uint64_t>(k)), (m << 1) << (63 - k));
-  raised |= inexact_if(rest != 0);
-  const std::uint64_t up = round_up(whole, rest);
-  // In place: the whole part plus the unit rounded up, a carry out of the
-  // top making the next power of two; below one, 1 or 0.
-  const std::uint64_t in_place = (m & ~((std::uint64_t{1} << k) - 1)) + (up << k);
-  const std::uint64_t carry = (!below_one & (in_place == 0)) ? 1 : 0;
-  const std::uint64_t significand = pick(below_one, up << 63, in_place | carry << 63);
-  const int field =
-      pick_int(below_one, extended::bias & -static_cast<int>(up), a.exponent_field() + static_cast<int>(carry));
-  return extended::from_bits(static_cast<std::uint16_t>((a.sign_and_exponent() & 0x8000) | field), significand);
+  const int f = extended::bias + 63 - a.exponent_field();
+  const int s = std::clamp(f, 0, 64);
+  const std::uint64_t fraction = ~(~std::uint64_t{0} << (s & 63)) | (0 - static_cast<std::uint64_t>(s >> 6));
+  const bool below_half = f > 64;
+  // Half to even: add just under one half, and one more when the whole
+  // part is odd; a carry out of the top makes the next power of two.
+  const std::uint64_t odd = (m >> (s & 63)) & static_cast<std::uint64_t>(static_cast<unsigned>(s - 1) < 63u);
+  const std::uint64_t sum = m + (((fraction >> 1) + odd) & (static_cast<std::uint64_t>(below_half) - 1));
+  const std::uint64_t carry = sum < m ? 1 : 0;
+  const std::uint64_t whole = (sum & ~fraction) | carry << 63;
+  raised |= inexact_if((m & fraction) != 0);
+  const int field = whole == 0 ? 0 : a.exponent_field() + static_cast<int>(carry);
+  return extended::from_bits(static_cast<std::uint16_t>((a.sign_and_exponent() & 0x8000) | field), whole);
 }
 
 }  // namespace zor

@@ -11,15 +11,8 @@ namespace {
 constexpr std::uint8_t esc = 0x1B;
 constexpr std::uint8_t user_break_byte = 0x1C;  // Ctrl-backslash
 
-// The keys that reach the program as PC scan codes, with the code the PC
-// gives alone and with Shift, Ctrl and Alt held; 0 where it gives none.
-// clang-format off
-enum class pc_key : std::uint8_t {
-  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-  home, up, page_up, left, right, end, down, page_down, insert, del,
-};
-// clang-format on
-
+// The code the PC gives for each key alone and with Shift, Ctrl and Alt
+// held; 0 where it gives none.
 struct scan_codes {
   std::uint8_t plain, shift, ctrl, alt;
 };
@@ -38,14 +31,11 @@ constexpr std::array<scan_codes, 22> pc_scan_codes = {{
 }};
 // clang-format on
 
-// Modifier bits as terminals send them: the parameter is 1 + these.
-constexpr int mod_shift = 1, mod_alt = 2, mod_ctrl = 4;
-
 key_event scan(std::uint8_t code) { return {key_event::kind::scan_code, code}; }
 key_event character(std::uint8_t code) { return {key_event::kind::character, code}; }
 
-// The PC's code for `key` with `modifiers` held, taking Alt before Ctrl
-// before Shift as the PC does; none for a combination it lacks.
+}  // namespace
+
 std::optional<key_event> pc_key_event(pc_key key, int modifiers) {
   if (modifiers < 0 || modifiers > (mod_shift | mod_alt | mod_ctrl)) return std::nullopt;
   const scan_codes& codes = pc_scan_codes[static_cast<std::size_t>(key)];
@@ -56,6 +46,8 @@ std::optional<key_event> pc_key_event(pc_key key, int modifiers) {
   if (code == 0) return std::nullopt;
   return scan(code);
 }
+
+namespace {
 
 // The key of a letter final byte: cursor keys, Home, End and F1-F4 as xterm
 // and the SS3 forms send them.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,22 @@
 #include "text/encoding.hpp"
 
 namespace zor {
+
+// The keys that reach the program as PC scan codes.
+// clang-format off
+enum class pc_key : std::uint8_t {
+  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+  home, up, page_up, left, right, end, down, page_down, insert, del,
+};
+// clang-format on
+
+// Modifier bits, as terminals send them (their parameter is 1 + these).
+inline constexpr int mod_shift = 1, mod_alt = 2, mod_ctrl = 4;
+
+// The PC's code for `key` with `modifiers` held, taking Alt before Ctrl
+// before Shift as the PC does; none for a combination it lacks. Shared with
+// the terminals that get keys as key codes rather than bytes.
+std::optional<key_event> pc_key_event(pc_key key, int modifiers);
 
 class key_decoder {
  public:

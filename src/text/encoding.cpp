@@ -1,14 +1,14 @@
 #include "text/encoding.hpp"
 
-#include <langinfo.h>
-
 #include <algorithm>
 #include <cctype>
+
+#include "platform/platform.hpp"
 
 namespace zor {
 
 encoding locale_encoding() {
-  std::string name = nl_langinfo(CODESET);
+  std::string name = platform::text_codeset();
   std::erase_if(name, [](char c) { return c == '-' || c == '_'; });
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "design/design.hpp"
+#include "design/format.hpp"
 #include "text/cp866.hpp"
 
 namespace zor {
@@ -102,6 +103,15 @@ TEST(DesignText, MissingPartWithItsNeighbours) {
   EXPECT_EQ(exact.output.find("\n2  "), std::string::npos) << exact.output;
 }
 
+TEST(DesignText, AstableShowsItsDutyWithoutATarget) {
+  const design_outcome d = design({"ne555-astable", "--freq", "1k", "--c1", "10n", "--r2", "47k"});
+  EXPECT_NE(d.output.find("R1 exactly = 50.30 kΩ\n"), std::string::npos) << d.output;
+  EXPECT_NE(d.output.find("\n1  51 kΩ  47 kΩ  10 nF  995.2 Hz   -0.4827 %  67.59 %  861.6 Hz..1.164 kHz        "
+                          "66.46 %..68.74 %\n"),
+            std::string::npos)
+      << d.output;
+}
+
 TEST(DesignText, SearchInRussianOrderedAsTheHelpSays) {
   const design_outcome d = design({"ne555-astable", "--freq", "1 кГц", "--duty", "60%", "--series", "E12", "--count",
                                    "3", "--r-range", "1k:100k", "--c-range", "1n:1u"},
@@ -131,6 +141,14 @@ TEST(DesignText, HelpInBothLanguages) {
   const design_outcome ru = design({"nand", "--help"}, language::russian, encoding::cp866);
   EXPECT_NE(ru.output.find(std::string("zor --design ВИД [КЛЮЧИ]"_cp866)), std::string::npos);
   EXPECT_EQ(ru.output.find('?'), std::string::npos) << "every character in code page 866";
+  // Every line fits a terminal of 80 columns.
+  for (const language l : {language::english, language::russian}) {
+    const std::string help = design({"--help"}, l).output;
+    for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string line = help.substr(start, end - start);
+      EXPECT_LT(design::width(line), 80u) << line;
+    }
+  }
 }
 
 struct error_case {
@@ -159,7 +177,9 @@ const error_case errors[] = {
     {{}, "kind", "--design needs KIND (nand, nor, not, ne555, multivibrator, ne555-astable)"},
     {{"bridge"}, "kind", "unknown KIND 'bridge' (nand, nor, not, ne555, multivibrator, ne555-astable)"},
     {{"nand", "nor"}, "", "unexpected argument 'nor'"},
-    {{"nand", "--r1", "4k7\n1", "--c1", "1n"}, "r1", "--r1 '4k7?1': unknown suffix"},
+    {{"nand", "--r1", "4k7\n1", "--c1", "1n"}, "r1", "--r1 '4k7\\n1': unknown suffix"},
+    {{"nand", "--r1", "\x1b[31mRED\x01\xc0\xb1", "--c1", "1n"}, "r1",
+     "--r1 '\\e[31mRED\\x01\\xc0\\xb1': not a number"},
     {{"nand", "--frequency", "1k"}, "", "unknown option '--frequency' for --design"},
     {{"nand", "--r", "1k"}, "", "unknown option '--r' for --design"},
     {{"nand", "--freq"}, "freq", "option '--freq' needs a value"},
@@ -214,6 +234,9 @@ const error_case errors[] = {
      "--freq '1M': no positive R1 gives this frequency with the given parts"},
     {{"nand", "--freq", "1e30", "--c1", "1e30"}, "freq",
      "--freq '1e30': the parts it needs lie beyond what the calculation holds"},
+    {{"ne555-astable", "--freq", "1k", "--series", "E192", "--cap-series", "E24", "--r-range", "1:1e12", "--c-range",
+      "1e-20:1"}, "r-range",
+     "--r-range and --c-range hold too many combinations for a search (more than 1000000 of the parts besides R1)"},
     {{"nand", "--freq", "1k", "--r-range", "1e-30:1e-29", "--c-range", "1e-30:1e-29"}, "",
      "no combination within the ranges can be calculated"},
 };

@@ -1,7 +1,11 @@
 #include "end/end_of_run.hpp"
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -13,6 +17,7 @@
 #include "console/console.hpp"
 #include "end/standard_descriptors.hpp"
 #include "num/arith.hpp"
+#include "platform/platform.hpp"
 #include "support/scripted_terminal.hpp"
 
 namespace zor {
@@ -80,6 +85,15 @@ TEST(EndOfRun, LeavesTheProcessorsArithmeticAlone) {
 // run: what escapes it ends in std::terminate.
 void with_nothing_caught(void (*body)()) noexcept { body(); }
 
+// How an aborted process ends: by its signal, on Windows with exit code 3.
+#ifdef _WIN32
+#define ZOR_ABORTED ::testing::ExitedWithCode(3)
+constexpr const char* null_device = "NUL";
+#else
+#define ZOR_ABORTED ::testing::KilledBySignal(SIGABRT)
+constexpr const char* null_device = "/dev/null";
+#endif
+
 // An exception that nothing catches still ends the run through the
 // clean-up (here one that leaves a mark), and the process then aborts with
 // the usual word on what was thrown.
@@ -88,7 +102,7 @@ TEST(EndOfRunDeathTest, AnEscapingExceptionTakesTheCleanUpAndAborts) {
     register_cleanup([](bool message_follows) { std::fprintf(stderr, "clean-up %d;", message_follows ? 1 : 0); });
     with_nothing_caught([] { throw std::bad_alloc(); });
   };
-  EXPECT_EXIT(escape(), ::testing::KilledBySignal(SIGABRT), "clean-up 0;terminate called after throwing .*bad_alloc");
+  EXPECT_EXIT(escape(), ZOR_ABORTED, "clean-up 0;terminate called after throwing .*bad_alloc");
 }
 
 TEST(EndOfRunDeathTest, ACleanUpThatThrowsIsNotTakenTwice) {
@@ -99,22 +113,22 @@ TEST(EndOfRunDeathTest, ACleanUpThatThrowsIsNotTakenTwice) {
     });
     with_nothing_caught([] { end_run(0); });
   };
-  EXPECT_EXIT(escape(), ::testing::KilledBySignal(SIGABRT), "^clean-up;terminate called");
+  EXPECT_EXIT(escape(), ZOR_ABORTED, "^clean-up;terminate called");
 }
 
 // Each closed standard descriptor gets /dev/null, the open ones are left as
 // they are, and the next descriptor opened is none of the three.
 TEST(StandardDescriptorsDeathTest, ClosedOnesAreFilledBeforeAnythingIsOpened) {
   const auto fill = [] {
-    const int kept = ::dup(STDOUT_FILENO);
-    ::close(STDIN_FILENO);
-    ::close(STDERR_FILENO);
+    const int kept = ::dup(1);
+    ::close(0);
+    ::close(2);
     fill_closed_standard_descriptors();
-    const int next = ::open("/dev/null", O_RDONLY);
+    const int next = ::open(null_device, O_RDONLY);
     char byte = 0;
-    const bool input_is_null = ::read(STDIN_FILENO, &byte, 1) == 0;
-    const bool error_takes_writes = ::write(STDERR_FILENO, "x", 1) == 1;
-    const bool output_kept = ::fcntl(STDOUT_FILENO, F_GETFD) >= 0 && kept > STDERR_FILENO;
+    const bool input_is_null = ::read(0, &byte, 1) == 0;
+    const bool error_takes_writes = ::write(2, "x", 1) == 1;
+    const bool output_kept = !platform::standard_descriptor_closed(1) && kept > 2;
     std::_Exit(next > STDERR_FILENO && input_is_null && error_takes_writes && output_kept ? 0 : 1);
   };
   EXPECT_EXIT(fill(), ::testing::ExitedWithCode(0), "");

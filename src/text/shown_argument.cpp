@@ -1,0 +1,64 @@
+#include "text/shown_argument.hpp"
+
+#include <cstdint>
+
+namespace zor {
+namespace {
+
+// The length of the well-formed UTF-8 character at the start of `s` that is
+// no control character, or 0.
+std::size_t printable_utf8_length(std::string_view s) {
+  const auto lead = static_cast<std::uint8_t>(s[0]);
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+  if (length == 0 || s.size() < length) return 0;
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<std::uint8_t>(s[i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (next & 0x3F);
+  }
+  static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool well_formed = c >= least[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+  return well_formed && c >= 0xA0 ? length : 0;  // U+0080 to U+009F are controls
+}
+
+}  // namespace
+
+std::string shown_argument(std::string_view argument, encoding e) {
+  static constexpr char hex[] = "0123456789abcdef";
+  const bool cp866 = e == encoding::cp866;
+  std::string out;
+  for (std::size_t i = 0; i < argument.size();) {
+    const auto b = static_cast<std::uint8_t>(argument[i]);
+    const std::size_t printable = b >= 0x20 && b < 0x7F ? 1
+                                  : b >= 0x80 && cp866  ? 1
+                                  : b >= 0x80           ? printable_utf8_length(argument.substr(i))
+                                                        : 0;
+    if (b == '\\') {
+      out += "\\\\";
+    } else if (printable > 0) {
+      out += argument.substr(i, printable);
+      i += printable;
+      continue;
+    } else if (b == 0x1B) {
+      out += "\\e";
+    } else if (b == '\t') {
+      out += "\\t";
+    } else if (b == '\n') {
+      out += "\\n";
+    } else if (b == '\r') {
+      out += "\\r";
+    } else {
+      out += "\\x";
+      out += hex[b >> 4];
+      out += hex[b & 0xF];
+    }
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace zor

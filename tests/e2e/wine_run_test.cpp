@@ -1,0 +1,254 @@
+// The Windows program under wine on a pseudo-terminal of this machine:
+//   zor_wine_e2e_tests [gtest flags] WINE... PROGRAM CELLS FAULT
+// Each run is typed the same into the program built here too. wine turns the
+// Windows console into the terminal's text and drops the background colours
+// on the way, so the screens are compared glyph for glyph here and the
+// colours through CELLS, a Windows program that starts PROGRAM in its console
+// and writes out the console's cells, attributes and all, when it ends.
+// FAULT faults while it holds the console.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run_steps.hpp"
+
+namespace zor::testing {
+namespace {
+
+std::vector<std::string> wine;  // the emulator's command
+std::string program;            // zor.exe
+std::string cells_helper;       // zor_console_cells.exe
+std::string fault_program;      // zor_win_fault_after_takeover.exe
+
+// A file of this run's own: other runs of these tests may share the
+// temporary folder.
+std::string scratch_path(const char* name) {
+  return ::testing::TempDir() + "zor_wine_" + std::to_string(::getpid()) + "_" + name;
+}
+
+std::vector<std::string> command(std::vector<std::string> args) {
+  std::vector<std::string> full = wine;
+  full.insert(full.end(), args.begin(), args.end());
+  return full;
+}
+
+void expect_same_glyphs(const pty_session& want, const pty_session& got) {
+  int differing = 0;
+  for (int r = 0; r < want.terminal().rows(); ++r) {
+    for (int c = 0; c < want.terminal().columns(); ++c) {
+      const char32_t a = want.terminal().cell(r, c).glyph;
+      const char32_t b = got.terminal().cell(r, c).glyph;
+      if (a == b) continue;
+      if (++differing <= 5) {
+        ADD_FAILURE() << "row " << r + 1 << ", column " << c + 1 << ": here U+" << std::hex << static_cast<unsigned>(a)
+                      << ", under wine U+" << static_cast<unsigned>(b);
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0) << "cells that differ\nhere:\n" << screen_text(want) << "under wine:\n" << screen_text(got);
+  EXPECT_EQ(want.terminal().cursor_row(), got.terminal().cursor_row());
+  EXPECT_EQ(want.terminal().cursor_column(), got.terminal().cursor_column());
+}
+
+TEST(WineProgram, CalculatesAndLeavesWithExitCodeZeroAsHere) {
+  for (const run_case& c : run_cases) {
+    SCOPED_TRACE(c.what);
+    pty_session native(80, 25);
+    ASSERT_TRUE(calculate(native, c.menu_keys, c.r1, c.c1)) << screen_text(native);
+    pty_session windows(command({program}), 80, 25);
+    ASSERT_TRUE(calculate(windows, c.menu_keys, c.r1, c.c1)) << screen_text(windows);
+    expect_result(windows, c);
+    expect_same_glyphs(native, windows);
+
+    EXPECT_EQ(leave(native), 0);
+    EXPECT_EQ(leave(windows), 0);
+    EXPECT_TRUE(windows.shows(quit_text));
+    expect_same_glyphs(native, windows);
+  }
+}
+
+// A window smaller than the screen follows the cursor, as a terminal here
+// does. (wine reports no change of size: the window keeps the size it had
+// at the start.)
+TEST(WineProgram, ASmallWindowFollowsTheCursorAsHere) {
+  pty_session native(60, 20);
+  pty_session windows(command({program}), 60, 20);
+  for (pty_session* p : {&native, &windows}) ASSERT_TRUE(calculate(*p, "la", "1000", "1")) << screen_text(*p);
+  expect_same_glyphs(native, windows);
+  // The quit dialog's question is wider than the window.
+  for (pty_session* p : {&native, &windows}) {
+    p->type("q");
+    ASSERT_TRUE(p->wait_for_text("Вы действительно", emulated_limit_ms)) << screen_text(*p);
+    p->type("x");
+    EXPECT_EQ(p->wait_exit(emulated_limit_ms), 0);
+  }
+  expect_same_glyphs(native, windows);
+}
+
+// What the command line writes to a file, the standard error's usage errors
+// with it: UTF-8, byte for byte as here, whatever the console's code page; a
+// Cyrillic argument comes back whole. (A file rather than a pipe, which the
+// services of a wine started by the program could hold open.)
+TEST(WineProgram, TheCommandLineWritesUtf8ToAFileAsHere) {
+  struct batch_case {
+    const char* lang;
+    const char* args;
+    int exit_code;
+  };
+  const batch_case cases[] = {
+      {"C.UTF-8", "--calc ne555 10000 1", 0},    {"ru_RU.UTF-8", "--calc multivibrator 4700 0.22", 0},
+      {"ru_RU.UTF-8", "--calc nand 1,5 1", 106}, {"ru_RU.UTF-8", "--help", 0},
+      {"C.UTF-8", "--calc xor 1 1", 2},          {"C.UTF-8", "--calc мост 1 1", 2},
+  };
+  std::string wine_line;
+  for (const std::string& word : wine) wine_line += word + " ";
+  const std::string out_file = scratch_path("output.txt");
+  for (const batch_case& c : cases) {
+    const auto run = [&](const std::string& program_line) {
+      const std::string line =
+          std::string("env LANG=") + c.lang + " " + program_line + " " + c.args + " >" + out_file + " 2>&1 </dev/null";
+      const int status = std::system(line.c_str());
+      std::ifstream in(out_file, std::ios::binary);
+      std::stringstream out;
+      out << in.rdbuf();
+      return std::pair{out.str(), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    };
+    const auto [native_out, native_code] = run(ZOR_BINARY);
+    const auto [windows_out, windows_code] = run(wine_line + program);
+    EXPECT_EQ(native_code, c.exit_code) << c.args;
+    EXPECT_EQ(windows_code, c.exit_code) << c.args;
+    EXPECT_EQ(windows_out, native_out) << c.args;
+  }
+  std::remove(out_file.c_str());
+}
+
+// The same on the console, which shows it in its code page: 437 under an
+// English locale, which lacks the Cyrillic letters, and 866 under a Russian
+// one (made here, as wine takes the code page from the locale it finds).
+TEST(WineProgram, TheCommandLineWritesToTheConsoleInItsCodePage) {
+  const std::string locales = scratch_path("locales");
+  const std::string make =
+      "mkdir -p " + locales + " && localedef -i ru_RU -f UTF-8 " + locales + "/ru_RU.UTF-8 >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "localedef could not make ru_RU.UTF-8";
+  for (const char* lang : {"C.UTF-8", "ru_RU.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    pty_session windows(command({program, "--calc", "ne555", "10000", "1"}), 80, 25, "xterm-256color", lang,
+                        locales.c_str());
+    EXPECT_EQ(windows.wait_exit(emulated_limit_ms), 0);
+    EXPECT_TRUE(windows.shows(" Частота равна = 72.20Hz")) << screen_text(windows);
+    EXPECT_TRUE(windows.shows(" Периуд равен =0.0139секунд")) << screen_text(windows);
+  }
+  std::system(("rm -rf " + locales).c_str());
+}
+
+// A run-time error: the message below the entry, in the console's place.
+TEST(WineProgram, AnEntryWithACommaEndsWith106AsHere) {
+  pty_session native(80, 25);
+  pty_session windows(command({program}), 80, 25);
+  for (pty_session* p : {&native, &windows}) {
+    ASSERT_TRUE(open_calculator(*p, "la")) << screen_text(*p);
+    p->type("1,5\r");
+    EXPECT_EQ(p->wait_exit(emulated_limit_ms), 106);
+  }
+  EXPECT_EQ(trimmed_row(windows, 17), "Ошибка выполнения 106 по адресу 0001:0040.");
+  expect_same_glyphs(native, windows);
+}
+
+// The user break at a key wait: "^C" and exit code 255. wine may end the
+// process itself (with exit code 0) on a typed Ctrl-\ before the program
+// reads it, so the break comes as the console's own Ctrl-C event, which
+// wine makes of an interrupt signal.
+TEST(WineProgram, TheUserBreakEndsTheRunWith255AsHere) {
+  pty_session native(80, 25);
+  pty_session windows(command({program}), 80, 25);
+  ASSERT_TRUE(open_calculator(native, "la"));
+  ASSERT_TRUE(open_calculator(windows, "la")) << screen_text(windows);
+  native.type("\x1c");
+  windows.send_signal(SIGINT);
+  EXPECT_EQ(native.wait_exit(emulated_limit_ms), 255);
+  EXPECT_EQ(windows.wait_exit(emulated_limit_ms), 255);
+  EXPECT_TRUE(windows.shows("^C"));
+  expect_same_glyphs(native, windows);
+}
+
+// The console attribute a cell of the native program's terminal stands
+// for: the terminal's colour numbers back in the PC's order, the default
+// colours those of attribute 0x07.
+int attribute_shown(const shown_cell& c) {
+  // Red and blue, yellow and cyan change places between the two orders.
+  static constexpr int pc_order[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const auto pc = [](int ansi) { return pc_order[ansi & 7] | (ansi & 8); };
+  const int fg = c.fg < 0 ? 7 : pc(c.fg) | (c.bold ? 8 : 0);
+  const int bg = c.bg < 0 ? 0 : pc(c.bg) & 7;
+  return bg << 4 | fg;
+}
+
+TEST(WineProgram, TheConsoleHoldsTheColoursOfTheScreenHere) {
+  const std::string cells_file = scratch_path("cells.txt");
+  std::remove(cells_file.c_str());
+  pty_session native(80, 25);
+  pty_session windows(command({cells_helper, cells_file, program}), 80, 25);
+  for (pty_session* p : {&native, &windows}) {
+    ASSERT_TRUE(calculate(*p, "la", "1000", "1")) << screen_text(*p);
+    EXPECT_EQ(leave(*p), 0);
+  }
+  std::vector<std::string> rows;
+  {
+    std::ifstream in(cells_file);
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+  }
+  std::remove(cells_file.c_str());
+  ASSERT_EQ(rows.size(), 25u) << "the helper wrote no cells";
+  int differing = 0;
+  for (int r = 0; r < 25; ++r) {
+    ASSERT_EQ(rows[r].size(), 160u) << "row " << r + 1;
+    for (int c = 0; c < 80; ++c) {
+      const int got = std::stoi(rows[r].substr(static_cast<std::size_t>(2 * c), 2), nullptr, 16);
+      const int want = attribute_shown(native.terminal().cell(r, c));
+      if (got == want) continue;
+      if (++differing <= 5) {
+        ADD_FAILURE() << "row " << r + 1 << ", column " << c + 1 << ": here " << std::hex << want
+                      << ", in the Windows console " << got;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0) << "cells whose colours differ";
+}
+
+// A real fault while the run holds the console: the console is handed back
+// with the ending made after the last frame, the cursor below the screen's
+// text, before the filter found at the start meets the fault with its own
+// code and address. (Without such a filter the system's crash handling
+// takes over, whose exit code wine gives now as the fault's, now as 0.)
+TEST(WineProgram, AFaultHandsTheConsoleBackBeforeTheFoundFilter) {
+  pty_session p(command({fault_program, "chained"}), 80, 25);
+  ASSERT_TRUE(p.wait_for_text("fault ahead", emulated_limit_ms)) << screen_text(p);
+  EXPECT_EQ(p.wait_exit(emulated_limit_ms), 3);
+  EXPECT_EQ(trimmed_row(p, 3), "exception c0000005 address 0x40") << screen_text(p);
+}
+
+}  // namespace
+}  // namespace zor::testing
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: zor_wine_e2e_tests WINE... PROGRAM CELLS FAULT\n");
+    return 2;
+  }
+  zor::testing::wine.assign(argv + 1, argv + argc - 3);
+  zor::testing::program = argv[argc - 3];
+  zor::testing::cells_helper = argv[argc - 2];
+  zor::testing::fault_program = argv[argc - 1];
+  return RUN_ALL_TESTS();
+}
