@@ -78,21 +78,25 @@ TEST(WineProgram, CalculatesAndLeavesWithExitCodeZeroAsHere) {
 }
 
 // A window smaller than the screen follows the cursor, as a terminal here
-// does. (wine reports no change of size: the window keeps the size it had
-// at the start.)
-TEST(WineProgram, ASmallWindowFollowsTheCursorAsHere) {
-  pty_session native(60, 20);
-  pty_session windows(command({program}), 60, 20);
-  for (pty_session* p : {&native, &windows}) ASSERT_TRUE(calculate(*p, "la", "1000", "1")) << screen_text(*p);
-  expect_same_glyphs(native, windows);
-  // The quit dialog's question is wider than the window.
-  for (pty_session* p : {&native, &windows}) {
-    p->type("q");
-    ASSERT_TRUE(p->wait_for_text("Вы действительно", emulated_limit_ms)) << screen_text(*p);
-    p->type("x");
-    EXPECT_EQ(p->wait_exit(emulated_limit_ms), 0);
+// does; a larger one keeps the screen at its top-left and the rest blank.
+// (wine reports no change of size: the window keeps the size it had at the
+// start.)
+TEST(WineProgram, AWindowOfAnotherSizeShowsWhatATerminalHereShows) {
+  for (const auto& [columns, rows] : {std::pair{60, 20}, std::pair{100, 30}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    pty_session native(columns, rows);
+    pty_session windows(command({program}), columns, rows);
+    for (pty_session* p : {&native, &windows}) ASSERT_TRUE(calculate(*p, "la", "1000", "1")) << screen_text(*p);
+    expect_same_glyphs(native, windows);
+    // The quit dialog's question may be wider than the window.
+    for (pty_session* p : {&native, &windows}) {
+      p->type("q");
+      ASSERT_TRUE(p->wait_for_text("Вы действительно", emulated_limit_ms)) << screen_text(*p);
+      p->type("x");
+      EXPECT_EQ(p->wait_exit(emulated_limit_ms), 0);
+    }
+    expect_same_glyphs(native, windows);
   }
-  expect_same_glyphs(native, windows);
 }
 
 // What the command line writes to a file, the standard error's usage errors
