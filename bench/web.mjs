@@ -360,6 +360,14 @@ async function main() {
   await new Promise((r) => setTimeout(r, 500));
   const programKiB = rendererKiB(browser);
   const heap = (await tab.metrics()).JSHeapUsedSize;
+  // The page's service worker runs in the same process from its first
+  // visit on, until the browser stops it when idle (after some 30 s), as
+  // here at once.
+  const workers = await tab.createCDPSession();
+  await workers.send('ServiceWorker.enable');
+  await workers.send('ServiceWorker.stopAllWorkers');
+  await new Promise((r) => setTimeout(r, 1000));
+  const programIdleKiB = rendererKiB(browser);
   await browser.close();
 
   browser = await web.launch();
@@ -373,7 +381,8 @@ async function main() {
   const floorHeap = (await tab.metrics()).JSHeapUsedSize;
   await browser.close();
   figure(`memory after ${calculations} calculations`, 'MiB', [programKiB / 1024], [floorKiB / 1024], { ratio: 1.5 }, false,
-    `renderer RSS; JS heap ${(heap / 1048576).toFixed(1)} vs ${(floorHeap / 1048576).toFixed(1)} MiB`);
+    `renderer RSS, service worker running; JS heap ${(heap / 1048576).toFixed(1)} vs ${(floorHeap / 1048576).toFixed(1)} MiB`);
+  figure('  the same, the service worker stopped', 'MiB', [programIdleKiB / 1024], [floorKiB / 1024], null, false, 'as the browser stops it when idle');
 
   server.close();
   printTable();

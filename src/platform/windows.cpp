@@ -33,12 +33,16 @@ std::wstring widened(std::string_view bytes, UINT from) {
 }
 
 // `wide` in code page `to`; `lossy` tells whether a character had to be
-// replaced (never asked of UTF-8, which holds every one).
+// replaced, or the code page could not be converted to at all (never asked
+// of UTF-8, which holds every character).
 std::string narrowed(std::wstring_view wide, UINT to, BOOL* lossy = nullptr) {
   const int size = static_cast<int>(wide.size());
   const int n = WideCharToMultiByte(to, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
   std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-  if (n > 0) WideCharToMultiByte(to, 0, wide.data(), size, out.data(), n, nullptr, to == CP_UTF8 ? nullptr : lossy);
+  const int made =
+      n > 0 ? WideCharToMultiByte(to, 0, wide.data(), size, out.data(), n, nullptr, to == CP_UTF8 ? nullptr : lossy)
+            : 0;
+  if (made <= 0 && lossy != nullptr && size > 0) *lossy = TRUE;
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include "num/extended.hpp"
 #include "num/number_display.hpp"
 #include "run_program.hpp"
+#include "russian_locales.hpp"
 #include "text/cp866.hpp"
 
 namespace zor::testing {
@@ -82,28 +83,7 @@ TEST(DesignCommand, OutputThatCannotBeWritten) {
   EXPECT_TRUE(run.err.starts_with("zor: cannot write the output: ")) << run.err;
 }
 
-// Locales made for the test, where this machine can make them.
-class DesignLocales : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    char dir[] = "/tmp/zor-design-locales-XXXXXX";
-    if (mkdtemp(dir) == nullptr) return;
-    path_ = dir;
-    const std::string make = "localedef -i ru_RU -f UTF-8 " + path_ + "/ru_RU.UTF-8 >/dev/null 2>&1 && " +
-                             "localedef -i ru_RU -f IBM866 " + path_ + "/ru_RU.IBM866 >/dev/null 2>&1";
-    made_ = std::system(make.c_str()) == 0;
-  }
-  static void TearDownTestSuite() {
-    if (!path_.empty()) std::system(("rm -rf " + path_).c_str());
-  }
-  void SetUp() override {
-    if (!made_) GTEST_SKIP() << "no Russian locales can be made here";
-  }
-  static environment in(const char* lang) { return {{"LANG", lang}, {"LOCPATH", path_}}; }
-
-  static inline std::string path_;
-  static inline bool made_ = false;
-};
+class DesignLocales : public russian_locales {};
 
 TEST_F(DesignLocales, RussianInUtf8AndInCodePage866) {
   const program_run utf8 = run_program({"--design", "nand", "--r1", "4,7 кОм", "--c1", "0,1 мкФ"}, in("ru_RU.UTF-8"));

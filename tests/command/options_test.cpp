@@ -9,6 +9,7 @@
 
 #include "calc/generators.hpp"
 #include "run_program.hpp"
+#include "russian_locales.hpp"
 #include "text/cp866.hpp"
 
 namespace zor::testing {
@@ -134,28 +135,7 @@ TEST(Version, NameAndTheProjectsVersion) {
   }
 }
 
-// Locales made for the test, where this machine can make them.
-class Locales : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    char dir[] = "/tmp/zor-locales-XXXXXX";
-    if (mkdtemp(dir) == nullptr) return;
-    path_ = dir;
-    const std::string make = "localedef -i ru_RU -f UTF-8 " + path_ + "/ru_RU.UTF-8 >/dev/null 2>&1 && " +
-                             "localedef -i ru_RU -f IBM866 " + path_ + "/ru_RU.IBM866 >/dev/null 2>&1";
-    made_ = std::system(make.c_str()) == 0;
-  }
-  static void TearDownTestSuite() {
-    if (!path_.empty()) std::system(("rm -rf " + path_).c_str());
-  }
-  void SetUp() override {
-    if (!made_) GTEST_SKIP() << "no Russian locales can be made here";
-  }
-  static environment in(const char* lang) { return {{"LANG", lang}, {"LOCPATH", path_}}; }
-
-  static inline std::string path_;
-  static inline bool made_ = false;
-};
+class Locales : public russian_locales {};
 
 TEST_F(Locales, RussianHelpInUtf8) {
   const program_run run = run_program({"--help"}, in("ru_RU.UTF-8"));

@@ -37,20 +37,7 @@ void expect_same_screen(const pty_session& want, const pty_session& got) {
 
 TEST(EmulatedProgram, CalculatesAndLeavesWithExitCodeZeroAsHere) {
   ASSERT_FALSE(emulated_command.empty()) << "usage: zor_emulated_e2e_tests EMULATOR... PROGRAM";
-  for (const run_case& c : run_cases) {
-    SCOPED_TRACE(c.what);
-    pty_session native(80, 25);
-    ASSERT_TRUE(calculate(native, c.menu_keys, c.r1, c.c1)) << screen_text(native);
-    pty_session emulated(emulated_command, 80, 25);
-    ASSERT_TRUE(calculate(emulated, c.menu_keys, c.r1, c.c1)) << screen_text(emulated);
-    expect_result(emulated, c);
-    expect_same_screen(native, emulated);
-
-    EXPECT_EQ(leave(native), 0);
-    EXPECT_EQ(leave(emulated), 0);
-    EXPECT_TRUE(emulated.shows(quit_text));
-    expect_same_screen(native, emulated);
-  }
+  expect_each_case_as_here(emulated_command, expect_same_screen);
 }
 
 }  // namespace

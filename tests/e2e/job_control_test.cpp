@@ -55,15 +55,7 @@ bool raw(const termios& t) { return (t.c_lflag & (ICANON | ECHO | ISIG)) == 0; }
 void expect_handed_back(pty_session& p, int entry_row) {
   EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "");
   EXPECT_TRUE(p.terminal().cursor_visible());
-  EXPECT_EQ(p.terminal().cursor_row() + 1, entry_row + 1);
-  EXPECT_EQ(p.terminal().cursor_column(), 0);
-  p.draw_over(std::string(100, 'x'));
-  EXPECT_EQ(p.row(entry_row + 1), std::string(80, 'x'));
-  EXPECT_EQ(p.row(entry_row + 2), std::string(20, 'x') + std::string(60, ' '));
-  const shown_cell typed = p.terminal().cell(entry_row, 0);
-  EXPECT_EQ(typed.fg, default_color);
-  EXPECT_EQ(typed.bg, default_color);
-  EXPECT_FALSE(typed.bold);
+  expect_shell_line_below(p, entry_row);
 }
 
 // Stopped, then continued in the foreground: at once, or after a time in the

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "pty_session.hpp"
 
 namespace zor::testing {
@@ -41,6 +43,21 @@ inline void open_main_menu(pty_session& p, const char* banner_key = " ") {
   ASSERT_TRUE(p.wait_for_text(instructions_text));
   p.type("\r");
   ASSERT_TRUE(p.wait_for_text(menu_text));
+}
+
+// After the run has handed the terminal back, with `last_row` (from 1) the
+// last row it drew: the cursor at the start of the row below, where a long
+// line typed wraps as usual, in the terminal's own colours.
+inline void expect_shell_line_below(pty_session& p, int last_row) {
+  EXPECT_EQ(p.terminal().cursor_row() + 1, last_row + 1);
+  EXPECT_EQ(p.terminal().cursor_column(), 0);
+  p.draw_over(std::string(100, 'x'));
+  EXPECT_EQ(p.row(last_row + 1), std::string(80, 'x'));
+  EXPECT_EQ(p.row(last_row + 2), std::string(20, 'x') + std::string(60, ' '));
+  const shown_cell typed = p.terminal().cell(last_row, 0);
+  EXPECT_EQ(typed.fg, default_color);
+  EXPECT_EQ(typed.bg, default_color);
+  EXPECT_FALSE(typed.bold);
 }
 
 }  // namespace zor::testing

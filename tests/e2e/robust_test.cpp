@@ -439,18 +439,8 @@ TEST_P(FatalSignal, AtAnEntryHandsTheTerminalBackAndEndsTheRunByThatSignal) {
   EXPECT_NE(ending.find("\x1b[?25h"), std::string::npos) << "cursor not shown";
   EXPECT_TRUE(p.terminal().cursor_visible());
   EXPECT_TRUE(p.shows("R1(в Омах)= 12")) << "the last screen is kept";
-  // The shell's prompt goes below the last row drawn, as after a normal
-  // end; a long line typed there wraps as usual, in the terminal's own
-  // colours.
-  EXPECT_EQ(p.terminal().cursor_row() + 1, entry_row + 1);
-  EXPECT_EQ(p.terminal().cursor_column(), 0);
-  p.draw_over(std::string(100, 'x'));
-  EXPECT_EQ(p.row(entry_row + 1), std::string(80, 'x'));
-  EXPECT_EQ(p.row(entry_row + 2), std::string(20, 'x') + std::string(60, ' '));
-  const shown_cell typed = p.terminal().cell(entry_row, 0);
-  EXPECT_EQ(typed.fg, default_color);
-  EXPECT_EQ(typed.bg, default_color);
-  EXPECT_FALSE(typed.bold);
+  // The shell's prompt goes below the last row drawn, as after a normal end.
+  expect_shell_line_below(p, entry_row);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal, ::testing::ValuesIn(fatal_signals),

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "landmarks.hpp"
 #include "pty_session.hpp"
@@ -81,6 +82,28 @@ inline void expect_result(const pty_session& p, const run_case& c) {
     EXPECT_EQ(trimmed_row(p, c.result_row + 1), c.period);
   } else {
     EXPECT_TRUE(p.shows(c.frequency)) << "no " << c.frequency << " on the screen";
+  }
+}
+
+// Each of the run cases typed into the program built here and into
+// `elsewhere` (the program built for another system, as it is started
+// here): the result on the screen, then the exit code 0 by the quit dialog,
+// the two screens compared by `expect_same` after each.
+inline void expect_each_case_as_here(const std::vector<std::string>& elsewhere,
+                                     void (*expect_same)(const pty_session& here, const pty_session& there)) {
+  for (const run_case& c : run_cases) {
+    SCOPED_TRACE(c.what);
+    pty_session native(80, 25);
+    ASSERT_TRUE(calculate(native, c.menu_keys, c.r1, c.c1)) << screen_text(native);
+    pty_session other(elsewhere, 80, 25);
+    ASSERT_TRUE(calculate(other, c.menu_keys, c.r1, c.c1)) << screen_text(other);
+    expect_result(other, c);
+    expect_same(native, other);
+
+    EXPECT_EQ(leave(native), 0);
+    EXPECT_EQ(leave(other), 0);
+    EXPECT_TRUE(other.shows(quit_text));
+    expect_same(native, other);
   }
 }
 

@@ -61,38 +61,29 @@ void expect_same_glyphs(const pty_session& want, const pty_session& got) {
 }
 
 TEST(WineProgram, CalculatesAndLeavesWithExitCodeZeroAsHere) {
-  for (const run_case& c : run_cases) {
-    SCOPED_TRACE(c.what);
-    pty_session native(80, 25);
-    ASSERT_TRUE(calculate(native, c.menu_keys, c.r1, c.c1)) << screen_text(native);
-    pty_session windows(command({program}), 80, 25);
-    ASSERT_TRUE(calculate(windows, c.menu_keys, c.r1, c.c1)) << screen_text(windows);
-    expect_result(windows, c);
-    expect_same_glyphs(native, windows);
-
-    EXPECT_EQ(leave(native), 0);
-    EXPECT_EQ(leave(windows), 0);
-    EXPECT_TRUE(windows.shows(quit_text));
-    expect_same_glyphs(native, windows);
-  }
+  expect_each_case_as_here(command({program}), expect_same_glyphs);
 }
 
 // A window smaller than the screen follows the cursor, as a terminal here
-// does. (wine reports no change of size: the window keeps the size it had
-// at the start.)
-TEST(WineProgram, ASmallWindowFollowsTheCursorAsHere) {
-  pty_session native(60, 20);
-  pty_session windows(command({program}), 60, 20);
-  for (pty_session* p : {&native, &windows}) ASSERT_TRUE(calculate(*p, "la", "1000", "1")) << screen_text(*p);
-  expect_same_glyphs(native, windows);
-  // The quit dialog's question is wider than the window.
-  for (pty_session* p : {&native, &windows}) {
-    p->type("q");
-    ASSERT_TRUE(p->wait_for_text("Вы действительно", emulated_limit_ms)) << screen_text(*p);
-    p->type("x");
-    EXPECT_EQ(p->wait_exit(emulated_limit_ms), 0);
+// does; a larger one keeps the screen at its top-left and the rest blank.
+// (wine reports no change of size: the window keeps the size it had at the
+// start.)
+TEST(WineProgram, AWindowOfAnotherSizeShowsWhatATerminalHereShows) {
+  for (const auto& [columns, rows] : {std::pair{60, 20}, std::pair{100, 30}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    pty_session native(columns, rows);
+    pty_session windows(command({program}), columns, rows);
+    for (pty_session* p : {&native, &windows}) ASSERT_TRUE(calculate(*p, "la", "1000", "1")) << screen_text(*p);
+    expect_same_glyphs(native, windows);
+    // The quit dialog's question may be wider than the window.
+    for (pty_session* p : {&native, &windows}) {
+      p->type("q");
+      ASSERT_TRUE(p->wait_for_text("Вы действительно", emulated_limit_ms)) << screen_text(*p);
+      p->type("x");
+      EXPECT_EQ(p->wait_exit(emulated_limit_ms), 0);
+    }
+    expect_same_glyphs(native, windows);
   }
-  expect_same_glyphs(native, windows);
 }
 
 // What the command line writes to a file, the standard error's usage errors

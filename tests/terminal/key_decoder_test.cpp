@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "decoded_keys.hpp"
+
 namespace zor {
 namespace {
 
@@ -32,13 +34,7 @@ std::string describe(const std::vector<key_event>& keys) {
   return out;
 }
 
-std::string decode(std::string_view bytes, encoding e = encoding::utf8) {
-  key_decoder d(e);
-  std::vector<key_event> keys;
-  d.feed(bytes, keys);
-  d.flush(keys);
-  return describe(keys);
-}
+std::string decode(std::string_view bytes, encoding e = encoding::utf8) { return describe(decoded_keys(bytes, e)); }
 
 struct decode_case {
   const char* name;

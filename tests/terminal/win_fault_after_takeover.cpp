@@ -8,14 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "console/screen.hpp"
-#include "terminal/user_terminal.hpp"
+#include "fault_ahead.hpp"
 
 namespace {
-
-constexpr std::uintptr_t unmapped_address = 0x40;
 
 // "exception c0000005 address 0x40": the code and the address written to.
 LONG WINAPI report(EXCEPTION_POINTERS* info) {
@@ -33,17 +29,5 @@ LONG WINAPI report(EXCEPTION_POINTERS* info) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "chained") == 0) SetUnhandledExceptionFilter(report);
-  std::string why_not;
-  zor::terminal* const t = zor::open_user_terminal(why_not);
-  if (t == nullptr) return 1;
-  zor::screen s;
-  const char text[] = "fault ahead";
-  for (std::size_t i = 0; i + 1 < sizeof text; ++i) s.cells[1][i].ch = static_cast<std::uint8_t>(text[i]);
-  s.cursor_column = 12;
-  s.cursor_row = 2;
-  t->show(s);
-  // Read back, so that the compiler sees no constant address.
-  volatile std::uintptr_t where = unmapped_address;
-  *reinterpret_cast<volatile char*>(where) = 1;
-  return 2;
+  return zor::testing::show_a_screen_then_fault();
 }

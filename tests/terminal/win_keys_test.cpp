@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "decoded_keys.hpp"
 #include "terminal/key_decoder.hpp"
 
 namespace zor {
@@ -34,13 +35,7 @@ std::string from_console(const console_key& key) {
   return describe(keys);
 }
 
-std::string from_terminal(std::string_view bytes) {
-  key_decoder d;
-  std::vector<key_event> keys;
-  d.feed(bytes, keys);
-  d.flush(keys);
-  return describe(keys);
-}
+std::string from_terminal(std::string_view bytes) { return describe(decoded_keys(bytes)); }
 
 struct same_key {
   const char* what;

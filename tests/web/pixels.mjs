@@ -61,18 +61,22 @@ const rgb = (hex) => [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
 // at least a quarter of the way from its background to its foreground; a
 // blank cell none beyond half of that way, its `cell.edge` pixels at either
 // side aside, where a neighbour's antialiasing and the snapping of the
-// browser's rectangles to whole pixels reach. `image` starts at the top-left
-// cell, whose size in its pixels is `cell`; `screen` is the buffer as read back
-// (palette indices); `skip` lists [row, column] cells to leave out, such as
-// the cursor's.
-export function inkFaults(image, screen, palette, cell, skip = []) {
+// browser's rectangles to whole pixels reach. In `image` the top-left cell
+// starts at (cell.left, cell.top) and its size in pixels is `cell`; only the
+// rows wholly inside the image are looked at, and `rows` (a set of row
+// numbers) gathers them. `screen` is the buffer as read back (palette
+// indices); `skip` lists [row, column] cells to leave out, such as the
+// cursor's.
+export function inkFaults(image, screen, palette, cell, skip = [], rows = new Set()) {
   const faults = [];
   const cw = cell.width;
   const ch = cell.height;
   const skipped = new Set(skip.map(([r, c]) => `${r},${c}`));
   for (let row = 0; row < 25; ++row) {
-    const y0 = Math.round(row * ch);
-    const y1 = Math.round((row + 1) * ch);
+    const y0 = Math.round(cell.top + row * ch);
+    const y1 = Math.round(cell.top + (row + 1) * ch);
+    if (y0 < 0 || y1 > image.height) continue;
+    rows.add(row + 1);
     for (let column = 0; column < 80; ++column) {
       if (skipped.has(`${row + 1},${column + 1}`)) continue;
       const c = screen.cells[row][column];
@@ -81,8 +85,8 @@ export function inkFaults(image, screen, palette, cell, skip = []) {
       const contrast = Math.max(...fg.map((v, i) => Math.abs(v - bg[i])));
       const blank = c.glyph === ' ';
       const edge = blank ? cell.edge : 0;
-      const x0 = Math.ceil(column * cw) + edge;
-      const x1 = Math.min(image.width, Math.floor((column + 1) * cw)) - edge;
+      const x0 = Math.ceil(cell.left + column * cw) + edge;
+      const x1 = Math.min(image.width, Math.floor(cell.left + (column + 1) * cw)) - edge;
       let ink = 0;
       for (let y = y0; y < y1; ++y) {
         for (let x = x0; x < x1; ++x) {

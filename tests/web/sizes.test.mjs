@@ -36,25 +36,55 @@ const windows = [
 ];
 
 // The screen's cells as drawn, against the buffer's glyphs: every glyph
-// cell shows ink, every blank none.
+// cell shows ink, every blank none. The window's own pixels, as it shows
+// them (a capture beyond the window would resize it, and the screen with
+// it), scrolled to the screen's top and then to its bottom where the screen
+// is taller than the window; taken once the screen has settled at its size,
+// as a resize refits it and xterm.js redraws it at a later frame.
 async function drawnFaults(page, dpr) {
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  const frames = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  const measure = () =>
+    page.evaluate(() => {
+      const box = document.querySelector('.xterm-screen').getBoundingClientRect();
+      // The cells' advance as laid out (the first row's runs span all 80).
+      const first = document.querySelector('.xterm-rows').children[0];
+      const width = [...first.children].reduce((sum, span) => sum + span.getBoundingClientRect().width, 0) / 80;
+      return { left: box.left, top: box.top, height: box.height, width, rowHeight: first.getBoundingClientRect().height, font: window.zor.terminal.options.fontSize };
+    });
+  const settle = async () => {
+    let geometry = await measure();
+    for (let i = 0; i < 20; ++i) {
+      await frames();
+      const again = await measure();
+      if (JSON.stringify(again) === JSON.stringify(geometry)) break;
+      geometry = again;
+    }
+    return geometry;
+  };
   const screen = await web.readScreen(page);
-  const geometry = await page.evaluate(() => {
-    const box = document.querySelector('.xterm-screen').getBoundingClientRect();
-    // The cells' advance as laid out (the first row's runs span all 80).
-    const first = document.querySelector('.xterm-rows').children[0];
-    const width = [...first.children].reduce((sum, span) => sum + span.getBoundingClientRect().width, 0) / 80;
-    return {
-      clip: { x: box.left + window.scrollX, y: box.top + window.scrollY, width: box.width, height: box.height },
-      width,
-      height: first.getBoundingClientRect().height,
-    };
-  });
-  const png = await page.screenshot({ clip: geometry.clip, captureBeyondViewport: true });
-  const image = decodePng(Buffer.from(png));
-  const cell = { width: geometry.width * dpr, height: geometry.height * dpr, edge: Math.ceil(dpr) };
-  return inkFaults(image, screen, palette, cell, [[screen.cursor.row, screen.cursor.column]]);
+  const faults = [];
+  const rows = new Set();
+  const top = await page.evaluate(() => document.querySelector('.xterm-screen').getBoundingClientRect().top + window.scrollY);
+  for (const edge of ['top', 'bottom']) {
+    if (edge === 'bottom' && rows.size === 25) break;
+    await page.evaluate(
+      (edge, top) => {
+        const box = document.querySelector('.xterm-screen').getBoundingClientRect();
+        window.scrollTo(0, edge === 'top' ? top : top + box.height - window.innerHeight);
+      },
+      edge,
+      top,
+    );
+    const geometry = await settle();
+    const image = decodePng(Buffer.from(await page.screenshot({ captureBeyondViewport: false })));
+    const cell = { left: geometry.left * dpr, top: geometry.top * dpr, width: geometry.width * dpr, height: geometry.rowHeight * dpr, edge: Math.ceil(dpr) };
+    for (const f of inkFaults(image, screen, palette, cell, [[screen.cursor.row, screen.cursor.column]], rows)) {
+      if (!faults.includes(f)) faults.push(f);
+    }
+  }
+  await page.evaluate(() => window.scrollTo(0, 0));
+  if (rows.size !== 25) faults.push(`only rows ${[...rows].join(', ')} seen`);
+  return faults;
 }
 
 test('every glyph of the banner and the multivibrator drawing at every width and pixel ratio', async () => {
