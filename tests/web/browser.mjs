@@ -62,6 +62,26 @@ export async function serve(folders = { '/': pageDir }, port = 0) {
   };
 }
 
+// A test file's bench: the page served and a browser, made before its tests
+// (node:test's `before`) and closed after them (`after`); `open` opens the
+// page in a new tab, as `openPage` does.
+export function pageBench({ before, after }, launchOptions) {
+  const bench = {
+    server: null,
+    browser: null,
+    open: (viewport, options) => openPage(bench.browser, `${bench.server.url}/`, viewport, options),
+  };
+  before(async () => {
+    bench.server = await serve();
+    bench.browser = await launch(launchOptions);
+  });
+  after(async () => {
+    await bench.browser?.close();
+    await bench.server?.close();
+  });
+  return bench;
+}
+
 // `scrollbars`: the browser draws classic scroll bars, which take room from
 // the page as a desktop browser's do (hidden by default in tests).
 export async function launch({ scrollbars = false } = {}) {

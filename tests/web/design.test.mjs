@@ -11,18 +11,7 @@ import * as web from './browser.mjs';
 const nativeZor = process.env.ZOR_NATIVE ?? path.join(web.root, 'build/check/zor');
 const bannerText = 'Нажмите любую клавишу...';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await web.serve();
-  browser = await web.launch();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const bench = web.pageBench({ before, after });
 
 // The native program's answer: { code, output, error }, in the locale of
 // the language.
@@ -60,7 +49,7 @@ const mistakes = [
 const messageOf = (line) => line.trimEnd().replace(/^zor: /, '').replace(/; (справка: zor --design --help|see 'zor --design --help')$/, '');
 
 test('window.zor.design gives the native program\'s JSON, and its usage errors', async () => {
-  const page = await web.openPage(browser, `${server.url}/`);
+  const page = await bench.open();
   for (const options of requests) {
     const mine = await page.evaluate((o) => window.zor.design(o), options);
     const theirs = native(options, { json: true });
@@ -100,7 +89,7 @@ const tableText = (page) => page.$eval('#design-table', (e) => e.textContent);
 
 test('the panel shows the native program\'s table for each kind, in Russian and in English', async () => {
   for (const language of ['ru', 'en']) {
-    const page = await web.openPage(browser, `${server.url}/`, undefined, { language: language === 'ru' ? 'ru-RU' : 'en-US' });
+    const page = await bench.open(undefined, { language: language === 'ru' ? 'ru-RU' : 'en-US' });
     assert.equal(await page.$eval('#design-heading', (e) => e.textContent), language === 'ru' ? 'Подбор элементов' : 'Choosing the parts');
     for (const options of language === 'ru' ? requests : requests.slice(0, 4)) {
       await fill(page, options);
@@ -114,7 +103,7 @@ test('the panel shows the native program\'s table for each kind, in Russian and 
 });
 
 test('a field that does not read shows the designer\'s message beside it, and nothing else changes', async () => {
-  const page = await web.openPage(browser, `${server.url}/`);
+  const page = await bench.open();
   await fill(page, requests[0]);
   await submit(page);
   const state = () =>
@@ -176,7 +165,7 @@ function edges(d, scale, left) {
 const close = (a, b, what) => assert.ok(Math.abs(a - b) <= Math.abs(b) * 1e-4 + 1e-15, `${what}: ${a} vs ${b}`);
 
 test('the picture of the wave: two periods to scale from the JSON numbers, and its text alternative', async () => {
-  const page = await web.openPage(browser, `${server.url}/`);
+  const page = await bench.open();
   for (const options of [requests[1], requests[0], requests[3]]) {
     await fill(page, options);
     await submit(page);
@@ -233,7 +222,7 @@ test('the picture of the wave: two periods to scale from the JSON numbers, and i
 });
 
 test('typing in the panel never reaches the program; the screen takes keys again when it has the focus', async () => {
-  const page = await web.openPage(browser, `${server.url}/`);
+  const page = await bench.open();
   const taken = [];
   await page.exposeFunction('taken', (d) => taken.push(d));
   await page.evaluate(() => window.zor.terminal.onData((d) => window.taken(d)));
@@ -252,7 +241,7 @@ test('typing in the panel never reaches the program; the screen takes keys again
 });
 
 test('the panel with the keyboard alone, from the screen on', async () => {
-  const page = await web.openPage(browser, `${server.url}/`);
+  const page = await bench.open();
   const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.className);
   assert.match(await focused(), /xterm-helper-textarea/);
   // Tab leaves the screen for the panel's first field, the kind.
@@ -287,7 +276,7 @@ test('the panel with the keyboard alone, from the screen on', async () => {
 });
 
 test('every control in the accessibility tree has a name', async () => {
-  const page = await web.openPage(browser, `${server.url}/`);
+  const page = await bench.open();
   await fill(page, requests[0]);
   await submit(page);
   // And a field in error.
@@ -313,7 +302,7 @@ test('every control in the accessibility tree has a name', async () => {
 });
 
 test('the designer answers a mode-3 search of the two-resistor astable within 100 ms', async () => {
-  const page = await web.openPage(browser, `${server.url}/`);
+  const page = await bench.open();
   const options = { kind: 'ne555-astable', freq: '1 кГц', duty: '60%', series: 'E192', 'cap-series': 'E24' };
   const times = await page.evaluate(async (o) => {
     await window.zor.design({ kind: 'nand', r1: '1k', c1: '1u' });

@@ -25,21 +25,10 @@ const wrongKeyText = 'Не так нажаль!!!';
 const enter = { key: 'Enter' };
 const userBreak = { key: 'Backslash', ctrl: true };
 
-let server;
-let browser;
-
-before(async () => {
-  server = await web.serve();
-  browser = await web.launch();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const bench = web.pageBench({ before, after });
 
 async function open(viewport) {
-  const page = await web.openPage(browser, `${server.url}/`, viewport);
+  const page = await bench.open(viewport);
   // What xterm.js reports for each key while the program runs, to type the
   // same into the native program (where keys after the end would go to the
   // shell).
@@ -393,7 +382,7 @@ test('the page: Russian, focus on load and on a tap, restart after the end', asy
 });
 
 test("outside Russian the page's own words are English, the program's screens Russian", async () => {
-  const page = await web.openPage(browser, `${server.url}/`, undefined, { language: 'en-US' });
+  const page = await bench.open(undefined, { language: 'en-US' });
   assert.equal(await page.$eval('html', (e) => e.lang), 'en');
   assert.equal(await page.title(), 'zor: square-wave generator calculator');
   assert.ok(shows(await web.readScreen(page), bannerText));
@@ -485,7 +474,7 @@ test('a blinking cell blinks: a layer over it shows its background half the time
 });
 
 test('opened from the folder on disk, the page runs as well', async () => {
-  const page = await browser.newPage();
+  const page = await bench.browser.newPage();
   await page.goto(pathToFileURL(path.join(web.pageDir, 'index.html')).href);
   await page.waitForFunction(() => window.zor && window.zor.whenWaiting);
   await web.settled(page);
@@ -503,13 +492,13 @@ test('the built page holds only its own files and fetches nothing from elsewhere
     'design.js', 'index.html', 'manifest.en.webmanifest', 'manifest.ru.webmanifest', 'page.js', 'screen.js', 'sw.js', 'xterm.css',
     'xterm.js', 'zor-font.woff2', 'zor-icon-192.png', 'zor-icon-512.png', 'zor.css', 'zor.js',
   ]);
-  const page = await browser.newPage();
+  const page = await bench.browser.newPage();
   const requests = [];
   page.on('request', (r) => requests.push(r.url()));
-  await page.goto(`${server.url}/`);
+  await page.goto(`${bench.server.url}/`);
   await page.waitForFunction(() => window.zor && window.zor.whenWaiting);
   await web.settled(page);
-  const foreign = requests.filter((u) => !u.startsWith(server.url) && !u.startsWith('data:'));
+  const foreign = requests.filter((u) => !u.startsWith(bench.server.url) && !u.startsWith('data:'));
   assert.deepEqual(foreign, []);
   await page.close();
 });

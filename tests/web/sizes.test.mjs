@@ -14,19 +14,8 @@ const palette = [
   '#555555', '#ff5555', '#55ff55', '#ffff55', '#5555ff', '#ff55ff', '#55ffff', '#ffffff',
 ];
 
-let server;
-let browser;
-
-before(async () => {
-  server = await web.serve();
-  // Classic scroll bars, which take room from the page as on a desktop.
-  browser = await web.launch({ scrollbars: true });
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+// Classic scroll bars, which take room from the page as on a desktop.
+const bench = web.pageBench({ before, after }, { scrollbars: true });
 
 // Windows and phones, upright and sideways; the height decides the size
 // where it is the tighter bound.
@@ -89,7 +78,7 @@ async function drawnFaults(page, dpr) {
 
 test('every glyph of the banner and the multivibrator drawing at every width and pixel ratio', async () => {
   for (const dpr of [1, 2, 3]) {
-    const page = await web.openPage(browser, `${server.url}/`, { width: 1024, height: 768, deviceScaleFactor: dpr });
+    const page = await bench.open({ width: 1024, height: 768, deviceScaleFactor: dpr });
     await page.evaluate(() => (window.zor.terminal.options.cursorBlink = false));
     for (const screenName of ['banner', 'multivibrator']) {
       if (screenName === 'multivibrator') await web.type(page, ' ', enter, 's');
@@ -151,7 +140,7 @@ for (const t of turns) {
   test(`the screen fits after each resize in the middle of an entry, ${t.name}`, async () => {
     const device = t.mobile ? { isMobile: true, hasTouch: true } : {};
     const [w0, h0] = t.steps[0];
-    const page = await web.openPage(browser, `${server.url}/`, { width: w0, height: h0, ...device });
+    const page = await bench.open({ width: w0, height: h0, ...device });
     await web.type(page, ' ', enter, 's', '1000');
     for (const [width, height] of t.steps) {
       await page.setViewport({ width, height, ...device });
@@ -170,7 +159,7 @@ for (const t of turns) {
 }
 
 test("a phone held sideways keeps the cursor's row in sight", async () => {
-  const page = await web.openPage(browser, `${server.url}/`, { width: 844, height: 390, isMobile: true, hasTouch: true });
+  const page = await bench.open({ width: 844, height: 390, isMobile: true, hasTouch: true });
   const cursorRow = () =>
     page.evaluate(() => {
       const box = document.querySelector('.xterm-screen').getBoundingClientRect();
@@ -197,7 +186,7 @@ test("a phone held sideways keeps the cursor's row in sight", async () => {
 
 test('no sideways scrolling when the words below the last screen appear', async () => {
   for (const [width, height] of [[1024, 640], [1100, 800], [700, 500]]) {
-    const page = await web.openPage(browser, `${server.url}/`, { width, height });
+    const page = await bench.open({ width, height });
     const before = await layout(page);
     await web.type(page, { key: 'Backslash', ctrl: true });
     await page.waitForSelector('#ending:not([hidden])');
