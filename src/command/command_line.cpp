@@ -41,11 +41,11 @@ int print(std::string_view text) {
   return write_failure_exit;
 }
 
-// A minus sign followed by a digit, a point or "$": a number's beginning
-// rather than an option's, as no option is a digit, a point or "$".
-bool negative_number(std::string_view arg) {
-  return arg.size() >= 2 && arg[0] == '-' && ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.' || arg[1] == '$');
-}
+// A digit, a point or "$": after a minus sign, a number's beginning rather
+// than an option's, as no option is one of them.
+bool number_start(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '$'; }
+
+bool negative_number(std::string_view arg) { return arg.size() >= 2 && arg[0] == '-' && number_start(arg[1]); }
 
 // The option as the user wrote it, without an attached "=value".
 std::string_view option_text(const char* arg) {
@@ -118,7 +118,7 @@ std::optional<int> run_command_line(int argc, char** argv) {
           return usage_error(messages::takes_no_value, {option_text(argv[optind - 1])});
         }
         const char short_option[] = {'-', static_cast<char>(optopt), '\0'};
-        const bool numeric = (optopt >= '0' && optopt <= '9') || optopt == '.' || optopt == '$';
+        const bool numeric = number_start(static_cast<char>(optopt));
         return usage_error(numeric ? messages::unknown_option_negative : messages::unknown_option, {short_option});
       }
     }
