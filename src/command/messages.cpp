@@ -194,10 +194,6 @@ std::string usage_error_line(const message& what, std::initializer_list<std::str
   return line + localized({"; see 'zor --help'\n", see_help_russian});
 }
 
-std::string usage_error_line(const message& what, std::string_view argument) {
-  return usage_error_line(what, {argument});
-}
-
 namespace messages {
 
 const message unknown_option{"unknown option '{}'", unknown_option_ru};

@@ -42,7 +42,6 @@ std::string version_text();
 // The one line of a usage error: "zor: ", what is wrong, a pointer to
 // --help, a line break.
 std::string usage_error_line(const message& what, std::initializer_list<std::string_view> arguments = {});
-std::string usage_error_line(const message& what, std::string_view argument);
 
 // The generators' names as KIND takes them, in the help's order, joined by
 // ", ".
