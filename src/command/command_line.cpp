@@ -24,10 +24,8 @@ namespace {
 constexpr int usage_exit = 2;
 constexpr int write_failure_exit = 1;
 
-bool write_all(int fd, std::string_view text) { return platform::write_all(fd, text); }
-
 int usage_error(const message& what, std::initializer_list<std::string_view> arguments = {}) {
-  write_all(STDERR_FILENO, usage_error_line(what, arguments));
+  platform::write_all(STDERR_FILENO, usage_error_line(what, arguments));
   return usage_exit;
 }
 
@@ -35,9 +33,9 @@ int usage_error(const message& what, std::initializer_list<std::string_view> arg
 // error and gives exit code 1. A standard output that was closed at the
 // start fails as a write to it would.
 int print(std::string_view text) {
-  if (!standard_output_was_closed() && write_all(STDOUT_FILENO, text)) return 0;
+  if (!standard_output_was_closed() && platform::write_all(STDOUT_FILENO, text)) return 0;
   const int error = standard_output_was_closed() ? EBADF : errno;
-  write_all(STDERR_FILENO, localized(messages::cannot_write, std::strerror(error)));
+  platform::write_all(STDERR_FILENO, localized(messages::cannot_write, std::strerror(error)));
   return write_failure_exit;
 }
 
@@ -66,7 +64,7 @@ std::optional<int> run_command_line(int argc, char** argv) {
   if (const auto words = design_words(argc, argv)) {
     const design_outcome d = run_design(*words, message_language(), locale_encoding());
     if (!d.error.empty()) {
-      write_all(STDERR_FILENO, d.error);
+      platform::write_all(STDERR_FILENO, d.error);
       return d.exit_code;
     }
     return print(d.output);
