@@ -95,6 +95,7 @@ class designer {
   std::optional<usage_error> tolerance(std::string_view name, decimal fallback, decimal& out);
   std::optional<usage_error> series_option(std::string_view name, bool capacitors, series& out);
 
+  int missing_parts() const;
   design_outcome all_given();
   design_outcome one_missing(part_slot missing);
   design_outcome search();
@@ -376,7 +377,7 @@ std::optional<usage_error> designer::read_request() {
   set_.r1_given = r1_.has_value();
   set_.r2_given = c.astable && r2_.has_value();
   set_.c1_given = c1_.has_value();
-  const int missing = !set_.r1_given + (c.astable && !set_.r2_given) + !set_.c1_given;
+  const int missing = missing_parts();
   if (missing == 0) {
     for (std::string_view name : {"freq", "duty"}) {
       if (given(name)) return error(name, all_parts_given);
@@ -408,14 +409,16 @@ design_outcome designer::run(const std::vector<std::string>& args) {
   if (auto e = read_words(args)) return fail(*e);
   if (given("help")) return {0, encoded(help_text(lang_), st_.enc), "", ""};
   if (auto e = read_request()) return fail(*e);
-  const circuit& c = *set_.c;
-  if (set_.r1_given && (!c.astable || set_.r2_given) && set_.c1_given) return all_given();
-  const int missing = !set_.r1_given + (c.astable && !set_.r2_given) + !set_.c1_given;
+  const int missing = missing_parts();
+  if (missing == 0) return all_given();
   if (missing == 1) {
     return one_missing(!set_.r1_given ? part_slot::r1 : !set_.c1_given ? part_slot::c1 : part_slot::r2);
   }
   return search();
 }
+
+// The parts the request leaves to be found.
+int designer::missing_parts() const { return !set_.r1_given + (set_.c->astable && !set_.r2_given) + !set_.c1_given; }
 
 design_outcome designer::all_given() {
   const circuit& c = *set_.c;
