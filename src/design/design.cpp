@@ -96,6 +96,7 @@ class designer {
   std::optional<usage_error> series_option(std::string_view name, bool capacitors, series& out);
 
   int missing_parts() const;
+  target wanted() const;
   design_outcome all_given();
   design_outcome one_missing(part_slot missing);
   design_outcome search();
@@ -420,6 +421,11 @@ design_outcome designer::run(const std::vector<std::string>& args) {
 // The parts the request leaves to be found.
 int designer::missing_parts() const { return !set_.r1_given + (set_.c->astable && !set_.r2_given) + !set_.c1_given; }
 
+// The frequency and duty asked for, as the search and its ranking take them.
+target designer::wanted() const {
+  return {freq_->to_double(), duty_ ? std::optional(duty_->to_double()) : std::nullopt};
+}
+
 design_outcome designer::all_given() {
   const circuit& c = *set_.c;
   const parts p{*r1_, c.astable ? *r2_ : decimal{}, *c1_};
@@ -430,7 +436,7 @@ design_outcome designer::all_given() {
 
 design_outcome designer::one_missing(part_slot missing) {
   const circuit& c = *set_.c;
-  const target t{freq_->to_double(), duty_ ? std::optional(duty_->to_double()) : std::nullopt};
+  const target t = wanted();
   parts p{r1_.value_or(decimal{}), r2_.value_or(decimal{}), c1_.value_or(decimal{})};
   const double x = exact_part(c, missing, values_of(p), t.frequency);
   const std::string_view missing_name = missing == part_slot::r1 ? "R1" : missing == part_slot::r2 ? "R2" : "C1";
@@ -473,7 +479,7 @@ design_outcome designer::one_missing(part_slot missing) {
 
 design_outcome designer::search() {
   const circuit& c = *set_.c;
-  const target t{freq_->to_double(), duty_ ? std::optional(duty_->to_double()) : std::nullopt};
+  const target t = wanted();
   const auto choices_of = [](const std::optional<decimal>& given, series s,
                              const std::optional<std::pair<decimal, decimal>>& r) {
     if (given) return choices{part_value{*given, given->to_double()}};
