@@ -257,9 +257,9 @@ void win_terminal::paint(const screen& s) {
   if (&s != &drawn_) drawn_ = s;  // a repaint paints `drawn_` itself
   drawn_view_ = view_;
   drawn_valid_ = true;
-  const int column = std::clamp(s.cursor_column - 1 - view_.column, 0, columns - 1);
-  const int row = std::clamp(s.cursor_row - 1 - view_.row, 0, rows - 1);
-  SetConsoleCursorPosition(out_, {static_cast<SHORT>(origin_.X + column), static_cast<SHORT>(origin_.Y + row)});
+  const hand_back_place cursor = message_place(s, view_, size_);
+  SetConsoleCursorPosition(out_,
+                           {static_cast<SHORT>(origin_.X + cursor.column), static_cast<SHORT>(origin_.Y + cursor.row)});
   // The ending an unhandled exception takes after this frame.
   handlers.ready_place = buffer_place(prompt_place(s, view_, size_));
 }
