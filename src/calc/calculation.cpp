@@ -34,18 +34,6 @@ result_line compose(std::string_view label, std::string_view value, std::string_
 
 }  // namespace
 
-namespace {
-
-constexpr bool in_their_order() {
-  for (std::size_t i = 0; i < std::size(generators); ++i) {
-    if (static_cast<std::size_t>(generators[i].kind) != i) return false;
-  }
-  return true;
-}
-static_assert(in_their_order(), "the generators' records go in the order of their kinds");
-
-}  // namespace
-
 void frequency_then_period(const extended& factor, const extended& r_times_c) {
   frequency_hz = pack_real6(checked_div(factor, r_times_c, sites::divide_factor_by_product), sites::store_frequency_hz);
   period_s =

@@ -68,6 +68,15 @@ inline constexpr generator_record generators[] = {
      "symmetric two-transistor multivibrator", generator_help::multivibrator},
 };
 
+constexpr bool generators_in_their_order() {
+  for (std::size_t i = 0; i < std::size(generators); ++i) {
+    if (static_cast<std::size_t>(generators[i].kind) != i) return false;
+  }
+  return true;
+}
+static_assert(generators_in_their_order(), "the generators' records go in the order of their kinds");
+
+// Found by its kind's place, which the check above keeps true.
 constexpr const generator_record& record_of(generator g) { return generators[static_cast<std::size_t>(g)]; }
 
 // The record whose name is `name`, or none.

@@ -32,9 +32,9 @@ class key_queue {
   bool has_keys() const { return !keys_.empty(); }
   // The user break first, then the oldest key; nothing when none waits.
   std::optional<key_event> take() {
+    // No key is queued while the break is raised.
     if (break_) {
       break_ = false;
-      keys_.clear();
       return key_event{key_event::kind::user_break, 0};
     }
     if (keys_.empty()) return std::nullopt;

@@ -141,11 +141,12 @@ class win_terminal final : public terminal {
   bool hung_up_ = false;
   bool finished_ = false;
 
-  screen drawn_;  // what the window shows, valid while `drawn_valid_`
+  // The last frame shown, kept for a repaint and the end; the window shows
+  // it while `drawn_valid_`.
+  screen drawn_;
+  bool have_last_ = false;
   bool drawn_valid_ = false;
   view_origin drawn_view_;
-  screen last_;
-  bool have_last_ = false;
   std::array<CHAR_INFO, screen_columns * screen_rows> cells_{};
 };
 
@@ -253,12 +254,12 @@ void win_terminal::paint(const screen& s) {
     WriteConsoleOutputW(out_, cells_.data(), {static_cast<SHORT>(columns), static_cast<SHORT>(last - first + 1)},
                         {0, 0}, &region);
   }
-  drawn_ = s;
+  if (&s != &drawn_) drawn_ = s;  // a repaint paints `drawn_` itself
   drawn_view_ = view_;
   drawn_valid_ = true;
-  const int column = std::clamp(s.cursor_column - 1 - view_.column, 0, columns - 1);
-  const int row = std::clamp(s.cursor_row - 1 - view_.row, 0, rows - 1);
-  SetConsoleCursorPosition(out_, {static_cast<SHORT>(origin_.X + column), static_cast<SHORT>(origin_.Y + row)});
+  const hand_back_place cursor = message_place(s, view_, size_);
+  SetConsoleCursorPosition(out_,
+                           {static_cast<SHORT>(origin_.X + cursor.column), static_cast<SHORT>(origin_.Y + cursor.row)});
   // The ending an unhandled exception takes after this frame.
   handlers.ready_place = buffer_place(prompt_place(s, view_, size_));
 }
@@ -271,7 +272,6 @@ std::uint32_t win_terminal::buffer_place(hand_back_place place) const {
 
 void win_terminal::show(const screen& s) {
   paint(s);
-  last_ = s;
   have_last_ = true;
 }
 
@@ -304,7 +304,7 @@ void win_terminal::read_available() {
                             static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState},
                            decoded_);
       } else if (r.EventType == WINDOW_BUFFER_SIZE_EVENT && have_last_) {
-        paint(last_);  // drawn anew when the window's size changed
+        paint(drawn_);  // drawn anew when the window's size changed
       }
     }
     keys_.add(decoded_);
@@ -337,7 +337,7 @@ void win_terminal::finish(bool message_follows) {
   finished_ = true;
   std::uint32_t place = handlers.ready_place.load();
   if (have_last_)
-    place = buffer_place(message_follows ? message_place(last_, view_, size_) : prompt_place(last_, view_, size_));
+    place = buffer_place(message_follows ? message_place(drawn_, view_, size_) : prompt_place(drawn_, view_, size_));
   if (handlers.holding.exchange(false)) give_console_back(place);
   SetUnhandledExceptionFilter(handlers.found_filter);
   SetConsoleCtrlHandler(on_console_event, FALSE);
