@@ -197,12 +197,14 @@
     ];
 
     const panel = document.getElementById('designer');
-    const element = (tag, attributes = {}, ...children) => {
-      const e = document.createElement(tag);
+    // An element made by `create` for a tag, with its attributes and children.
+    const maker = (create) => (tag, attributes = {}, ...children) => {
+      const e = create(tag);
       for (const [k, v] of Object.entries(attributes)) e.setAttribute(k, v);
       e.append(...children);
       return e;
     };
+    const element = maker((tag) => document.createElement(tag));
 
     const form = element('form', { id: 'design-form', novalidate: '' });
     const kindSelect = element('select', { id: 'design-kind', name: 'kind', 'aria-describedby': 'design-kind-error' });
@@ -349,13 +351,7 @@
     // --- The picture: two periods of the wave, high and low to scale, the
     // shortest and longest period over the tolerances faint behind it.
 
-    const svgNS = 'http://www.w3.org/2000/svg';
-    const svg = (tag, attributes = {}, ...children) => {
-      const e = document.createElementNS(svgNS, tag);
-      for (const [k, v] of Object.entries(attributes)) e.setAttribute(k, v);
-      e.append(...children);
-      return e;
-    };
+    const svg = maker((tag) => document.createElementNS('http://www.w3.org/2000/svg', tag));
 
     function drawWave(d) {
       const period = d.period_s;
