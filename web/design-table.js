@@ -1,0 +1,180 @@
+// The designer's answer as the command line prints it: the lines above the
+// table as they stand, and the table itself as a table, its columns cut
+// where the command line's heading puts them, so that each cell is read
+// with its column's name. A candidate's row picks it; `rowActions` adds a
+// button per row in a last column; the copy button puts the table on the
+// clipboard, tab-separated.
+'use strict';
+
+(() => {
+  const shared = window.zorDesign;
+  const { words, element } = shared;
+
+  // Actions offered on each candidate's row: { name, label(candidate),
+  // act(candidate, index) }, each a button in the row's last cell.
+  shared.rowActions = [];
+
+  // The command line's table cut into cells: a column starts where its
+  // heading starts after two blanks or more (a heading of one word group
+  // may hold single blanks); the first column, whose heading may be blank,
+  // starts at the line's start. A row whose cell reaches into the next
+  // column is cut at its runs of two blanks instead.
+  function columnsOf(header) {
+    const starts = [0];
+    for (let i = 2; i < header.length; ++i) {
+      if (header[i] !== ' ' && header[i - 1] === ' ' && header[i - 2] === ' ') starts.push(i);
+    }
+    return starts;
+  }
+  function cellsOf(line, starts) {
+    const overflows = starts.some((s) => s > 0 && s < line.length && line[s - 1] !== ' ');
+    if (overflows) return line.trim().split(/\s{2,}/);
+    return starts.map((s, j) => line.slice(s, starts[j + 1]).trim());
+  }
+
+  // The answer's text as the lines above the table and the table's
+  // heading and rows: the table is the last block after a blank line.
+  function parse(text) {
+    const lines = text.split('\n');
+    const blank = lines.lastIndexOf('');
+    const above = blank >= 0 ? lines.slice(0, blank) : [];
+    const block = lines.slice(blank + 1);
+    const starts = columnsOf(block[0] ?? '');
+    return { above, header: cellsOf(block[0] ?? '', starts), rows: block.slice(1).map((l) => cellsOf(l, starts)) };
+  }
+
+  function create() {
+    const box = element('div', { id: 'design-table', class: 'design-table' });
+    const copyStatus = element('span', { class: 'design-copy-status', role: 'status' });
+    const copyButton = element('button', { type: 'button', id: 'design-copy' }, words.copy);
+    let parsed = null;
+    let candidates = [];
+
+    function clear() {
+      box.replaceChildren();
+      parsed = null;
+      candidates = [];
+    }
+
+    // The table as text for a spreadsheet: one line a row, its cells
+    // separated by tabs.
+    function asText() {
+      if (!parsed) return '';
+      const header = [parsed.header[0] || words.number, ...parsed.header.slice(1)];
+      return [header, ...parsed.rows].map((cells) => cells.join('\t')).join('\n') + '\n';
+    }
+
+    copyButton.addEventListener('click', async () => {
+      const text = asText();
+      try {
+        await navigator.clipboard.writeText(text);
+        copyStatus.textContent = words.copied;
+      } catch {
+        // Without the clipboard's API (a page from the disk), the old way.
+        const area = element('textarea', { class: 'design-copy-area', readonly: '' });
+        area.value = text;
+        document.body.append(area);
+        area.select();
+        const done = document.execCommand('copy');
+        area.remove();
+        copyStatus.textContent = done ? words.copied : words.notCopied;
+      }
+    });
+
+    // Shows the answer; `onPick` gets each picked row's { data, index,
+    // frequencyText, periodText }. Returns the first row picked, or null
+    // when the answer has no candidates.
+    function show(text, json, onPick) {
+      clear();
+      parsed = parse(text);
+      candidates = json.candidates ?? [];
+      const table = element('table', {});
+      const headRow = element('tr', {});
+      parsed.header.forEach((h, j) => {
+        const th = element('th', { scope: 'col' });
+        if (h === '' && j === 0) th.append(element('span', { class: 'design-unseen' }, words.number));
+        else th.append(h);
+        headRow.append(th);
+      });
+      const actions = candidates.length > 0 ? shared.rowActions : [];
+      if (actions.length > 0) headRow.append(element('th', { scope: 'col' }, words.actions));
+      table.append(element('thead', {}, headRow));
+      const body = element('tbody', {});
+      const rowButtons = [];
+      const rowElements = [];
+      parsed.rows.forEach((cells) => {
+        const tr = element('tr', {});
+        const index = /^\d+$/.test(cells[0]) ? Number(cells[0]) - 1 : -1;
+        const candidate = index >= 0 && index < candidates.length;
+        cells.forEach((c, j) => {
+          if (j === 0) {
+            const th = element('th', { scope: 'row' });
+            if (candidate) {
+              const button = element('button', { type: 'button', class: 'design-row', 'aria-pressed': 'false' }, c);
+              button.addEventListener('click', () => pick(index));
+              rowButtons[index] = button;
+              th.append(button);
+            } else {
+              th.append(c);
+            }
+            tr.append(th);
+          } else {
+            tr.append(element('td', {}, c));
+          }
+        });
+        if (actions.length > 0) {
+          const td = element('td', { class: 'design-row-actions' });
+          if (candidate) {
+            for (const a of actions) {
+              const b = element('button', { type: 'button', 'data-action': a.name }, a.label(candidates[index], index));
+              b.addEventListener('click', () => a.act(candidates[index], index));
+              td.append(b);
+            }
+          }
+          tr.append(td);
+        }
+        if (candidate) {
+          rowElements[index] = tr;
+          tr.addEventListener('click', (event) => {
+            if (!event.target.closest('button')) pick(index);
+          });
+        }
+        body.append(tr);
+      });
+      table.append(body);
+      const scroller = element('div', { class: 'design-table-scroll', tabindex: '0', role: 'group', 'aria-label': words.results }, table);
+      box.append(
+        ...(parsed.above.length > 0 ? [element('pre', { class: 'design-above' }, parsed.above.join('\n'))] : []),
+        scroller,
+        element('div', { class: 'design-table-actions' }, copyButton, copyStatus),
+      );
+      copyStatus.textContent = '';
+
+      function pick(index) {
+        rowButtons.forEach((b, i) => b.setAttribute('aria-pressed', String(i === index)));
+        rowElements.forEach((r, i) => r.classList.toggle('design-picked', i === index));
+        onPick({ data: candidates[index], index, frequencyText: frequencyText(index), periodText: null });
+      }
+      if (candidates.length === 0) return null;
+      pick(0);
+      return 0;
+    }
+
+    // The frequency as the table prints it: candidate `index`'s cell in the
+    // frequency column, or the value of the frequency row where every part
+    // was given.
+    function frequencyText(index) {
+      if (!parsed) return null;
+      const column = parsed.header.indexOf(words.frequency);
+      if (column > 0 && candidates.length > 0) return parsed.rows[index]?.[column] ?? null;
+      return parsed.rows.find((r) => r[0] === words.frequency)?.[1] ?? null;
+    }
+    function periodText() {
+      return parsed?.rows.find((r) => r[0] === words.period)?.[1] ?? null;
+    }
+
+    return { element: box, clear, show, frequencyText, periodText, asText };
+  }
+
+  shared.table = { create, parse };
+})();
