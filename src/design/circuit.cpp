@@ -155,9 +155,24 @@ std::string circuit_description(const circuit& c, bool russian) {
 
 part_values values_of(const parts& p) { return {p.r1.to_double(), p.r2.to_double(), p.c1.to_double()}; }
 
+double time_constant(const circuit& c, const part_values& v) { return (c.astable ? v.r1 + 2 * v.r2 : v.r1) * v.c1; }
+
 bool calculable(const circuit& c, const part_values& v) {
-  const double time = (c.astable ? v.r1 + 2 * v.r2 : v.r1) * v.c1;
-  return time >= 1e-36 && time <= 1e36;
+  const auto part = [](double x) { return x >= 1e-30 && x <= 1e30; };
+  const double time = time_constant(c, v);
+  return part(v.r1) && part(v.c1) && (!c.astable || part(v.r2)) && time >= min_time_constant &&
+         time <= max_time_constant;
+}
+
+bool hits_exactly(const circuit& c, const parts& p, const decimal& frequency) {
+  const decimal one = decimal::of(1, 0);
+  if (c.astable) return frequency * decimal::of(693, -3) * (p.r1 + p.r2 + p.r2) * p.c1 == one;
+  const screen_formula f = formula_of(c.screen);
+  // The factor as the decimal it stands for: the shortest that its binary64
+  // value reads back from.
+  const decimal factor = shortest_decimal(to_binary64(f.factor));
+  const decimal rc = frequency * p.r1 * p.c1;
+  return f.period_first ? rc * decimal::of(2, 0) * factor == one : rc == factor;
 }
 
 evaluation evaluate(const circuit& c, const parts& p, const tolerances& t) {

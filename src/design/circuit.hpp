@@ -38,11 +38,20 @@ struct part_values {
 };
 part_values values_of(const parts& p);
 
-// Whether the parts stay inside what the calculation holds: the time
-// constant (R1 x C1, or (R1 + 2 R2) x C1) from 1e-36 to 1e36 seconds, so that
-// no step overflows, divides by zero or stores a value out of range. Parts
-// outside it are refused, never calculated.
+// The time constant: R1 x C1, or (R1 + 2 R2) x C1 for the astable.
+double time_constant(const circuit& c, const part_values& v);
+inline constexpr double min_time_constant = 1e-36, max_time_constant = 1e36;
+
+// Whether the parts stay inside what the calculation holds: each part from
+// 1e-30 to 1e30 in its unit, as the values read, and the time constant from
+// 1e-36 to 1e36 seconds, so that no step overflows, divides by zero or
+// stores a value out of range. Parts outside it are refused, never
+// calculated.
 bool calculable(const circuit& c, const part_values& v);
+
+// Whether the decimal parts give the frequency exactly, in exact decimal
+// arithmetic with the circuit's decimal factor.
+bool hits_exactly(const circuit& c, const parts& p, const decimal& frequency);
 
 struct results {
   double frequency = 0, period = 0;

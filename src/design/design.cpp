@@ -33,13 +33,33 @@ struct usage_error {
 
 // The pattern with the option and then the user's text put in, so that
 // nothing in the user's text is taken for a placeholder.
-std::string filled(std::string_view pattern, std::string_view option, std::string_view argument) {
+std::string filled(std::string_view pattern, std::string_view option, std::string_view argument, language lang) {
   std::string out(pattern);
   for (std::size_t at; (at = out.find("{}")) != std::string::npos;) out.replace(at, 2, option);
   // The user's text arrives here as UTF-8; its control characters and
-  // broken bytes are shown escaped, as in every usage error.
+  // broken bytes are shown escaped, as in every usage error. A long one
+  // shows its first and last characters and its length.
   if (const auto at = out.find("{arg}"); at != std::string::npos) {
-    out.replace(at, 5, shown_argument(argument, encoding::utf8));
+    constexpr std::size_t longest = 64, kept = 4;
+    const std::size_t count = width(argument);
+    if (count <= longest) {
+      out.replace(at, 5, shown_argument(argument, encoding::utf8));
+    } else {
+      const auto offset = [&](std::size_t n) {
+        std::size_t seen = 0, i = 0;
+        for (; i < argument.size(); ++i) {
+          if ((static_cast<unsigned char>(argument[i]) & 0xC0) != 0x80 && seen++ == n) break;
+        }
+        return i;
+      };
+      std::string shown = shown_argument(argument.substr(0, offset(kept)), encoding::utf8) + "\u2026" +
+                          shown_argument(argument.substr(offset(count - kept)), encoding::utf8);
+      const bool quoted = at > 0 && out.compare(at - 1, 7, "'{arg}'") == 0;
+      if (quoted) {
+        shown += "' (" + std::to_string(count) + (lang == language::russian ? " символов)" : " characters)");
+      }
+      out.replace(at, quoted ? 6 : 5, shown);
+    }
   }
   return out;
 }
@@ -77,7 +97,7 @@ struct request_words {
 
 class designer {
  public:
-  designer(language lang, encoding e) : lang_(lang), st_{lang, e} {}
+  designer(language lang, encoding e, std::size_t columns) : lang_(lang), st_{lang, e} { set_.columns = columns; }
 
   design_outcome run(const std::vector<std::string>& args);
 
@@ -100,6 +120,7 @@ class designer {
   design_outcome all_given();
   design_outcome one_missing(part_slot missing);
   design_outcome search();
+  design_outcome answer(const found& f) const;
 
   language lang_;
   style st_;
@@ -113,6 +134,7 @@ class designer {
 constexpr words needs_kind{"--design needs KIND ({kinds})", "для --design нужен ВИД ({kinds})"};
 constexpr words unknown_kind{"unknown KIND '{arg}' ({kinds})", "неизвестный ВИД '{arg}' ({kinds})"};
 constexpr words unknown_option{"unknown option '{arg}' for --design", "неизвестный ключ '{arg}' для --design"};
+constexpr words ambiguous_option{"option '{arg}' is ambiguous: {options}", "ключ '{arg}' неоднозначен: {options}"};
 constexpr words needs_value{"option '--{}' needs a value", "ключу '--{}' нужно значение"};
 constexpr words takes_no_value{"option '--{}' takes no value", "ключ '--{}' пишется без значения"};
 constexpr words given_twice{"--{} given more than once", "--{} указан больше одного раза"};
@@ -170,6 +192,9 @@ words problem_words(value_problem p) {
     case value_problem::out_of_range:
       return {"--{} '{arg}': outside 1e-30 to 1e30 {unit}, beyond what the calculation holds",
               "--{} '{arg}': вне пределов от 1e-30 до 1e30 {unit}, вычисление их не вмещает"};
+    case value_problem::ambiguous_comma:
+      return {"--{} '{arg}' is ambiguous: '{point}' or '{thousands}'? Write either without the comma",
+              "--{} '{arg}' неоднозначно: '{point}' или '{thousands}'? Напишите одно из них без запятой"};
     case value_problem::too_many_digits:
       break;
   }
@@ -184,6 +209,8 @@ words quantity_words(quantity q) {
       return {"a capacitance", "ёмкость"};
     case quantity::frequency:
       return {"a frequency", "частота"};
+    case quantity::time:
+      return {"a time", "время"};
     case quantity::duty:
     case quantity::percent:
       break;
@@ -199,6 +226,8 @@ words unit_words(quantity q) {
       return {"farads", "Ф"};
     case quantity::frequency:
       return {"Hz", "Гц"};
+    case quantity::time:
+      return {"s", "с"};
     case quantity::duty:
     case quantity::percent:
       break;
@@ -217,7 +246,7 @@ usage_error designer::error(std::string_view option, const words& w, std::string
   const std::string_view pattern = lang_ == language::russian ? w.russian : w.english;
   std::string with_kinds(pattern);
   if (const auto at = with_kinds.find("{kinds}"); at != std::string::npos) with_kinds.replace(at, 7, circuit_names());
-  return {std::string(option), filled(with_kinds, option, argument)};
+  return {std::string(option), filled(with_kinds, option, argument, lang_)};
 }
 
 design_outcome designer::fail(const usage_error& e) const {
@@ -230,6 +259,10 @@ design_outcome designer::fail(const usage_error& e) const {
   line += e.line;
   line += help;
   out.error = encoded(line, st_.enc);
+  // Under --json a program reads the error from standard output too.
+  if (json_) {
+    out.output = encoded("{\"error\":" + json_string(e.line) + ",\"option\":" + json_string(e.option) + "}\n", st_.enc);
+  }
   return out;
 }
 
@@ -257,6 +290,18 @@ std::optional<usage_error> designer::read_words(const std::vector<std::string>& 
         chosen = &o;
         ++matches;
       }
+    }
+    if (matches > 1) {
+      // Each option the start could be, in the table's order.
+      std::string could_be;
+      for (const option_form& o : options) {
+        if (!o.name.starts_with(name)) continue;
+        if (!could_be.empty()) could_be += ", ";
+        could_be += "--" + std::string(o.name);
+      }
+      usage_error e = error("", ambiguous_option, arg.substr(0, equals));
+      e.line.replace(e.line.find("{options}"), 9, could_be);
+      return e;
     }
     if (matches != 1) return error("", unknown_option, arg.substr(0, equals));
     const std::string_view long_name = chosen->name;
@@ -296,7 +341,15 @@ usage_error designer::value_refused(std::string_view name, quantity q, std::stri
                                    {"{unit}", ru ? u.russian : u.english}}) {
     if (const auto at = pattern.find(key); at != std::string::npos) pattern.replace(at, key.size(), value);
   }
-  return {std::string(name), filled(pattern, name, text)};
+  std::string line = filled(pattern, name, text, lang_);
+  // The two readings come from the user's text too: filled after it.
+  for (const auto& [key, reading] :
+       {std::pair{std::string_view("{point}"), std::string_view(e.as_point)}, {"{thousands}", e.as_thousands}}) {
+    if (const auto at = line.find(key); at != std::string::npos) {
+      line.replace(at, key.size(), shown_argument(reading, encoding::utf8));
+    }
+  }
+  return {std::string(name), line};
 }
 
 std::optional<usage_error> designer::series_option(std::string_view name, bool capacitors, series& out) {
@@ -362,7 +415,7 @@ std::optional<usage_error> designer::read_request() {
   if (auto e = series_option("series", false, set_.resistor_series)) return e;
   if (auto e = series_option("cap-series", true, set_.capacitor_series)) return e;
   if (auto e = tolerance("r-tolerance", series_tolerance(set_.resistor_series), set_.tol.resistors)) return e;
-  if (auto e = tolerance("c-tolerance", decimal::of(10, 0), set_.tol.capacitors)) return e;
+  if (auto e = tolerance("c-tolerance", series_tolerance(set_.capacitor_series), set_.tol.capacitors)) return e;
   if (const auto& n = word("count")) {
     std::size_t v = 0;
     bool digits = !n->empty() && n->size() <= 3;
@@ -407,6 +460,11 @@ std::optional<usage_error> designer::read_request() {
 }
 
 design_outcome designer::run(const std::vector<std::string>& args) {
+  // Whether the answer, and so an error, is JSON: --json or a start of it,
+  // wherever it stands, before the words are read.
+  for (const std::string& a : args) {
+    if (a.size() > 2 && std::string_view("--json").starts_with(a)) json_ = true;
+  }
   if (auto e = read_words(args)) return fail(*e);
   if (given("help")) return {0, encoded(help_text(lang_), st_.enc), "", ""};
   if (auto e = read_request()) return fail(*e);
@@ -423,7 +481,14 @@ int designer::missing_parts() const { return !set_.r1_given + (set_.c->astable &
 
 // The frequency and duty asked for, as the search and its ranking take them.
 target designer::wanted() const {
-  return {freq_->to_double(), duty_ ? std::optional(duty_->to_double()) : std::nullopt};
+  target t{freq_->to_double(), duty_ ? std::optional(duty_->to_double()) : std::nullopt};
+  t.frequency_exactly = *freq_;
+  return t;
+}
+
+design_outcome designer::answer(const found& f) const {
+  return {0, json_ ? encoded(json_of_found(set_, f, st_), st_.enc) : encoded(text_of_found(set_, f, st_), st_.enc), "",
+          ""};
 }
 
 design_outcome designer::all_given() {
@@ -431,7 +496,11 @@ design_outcome designer::all_given() {
   const parts p{*r1_, c.astable ? *r2_ : decimal{}, *c1_};
   if (!calculable(c, values_of(p))) return fail(error("", beyond_calculation));
   const evaluation e = evaluate(c, p, set_.tol);
-  return {0, json_ ? json_of_parts(c, p, e) : encoded(text_of_parts(set_, p, e, st_), st_.enc), "", ""};
+  const std::vector<warning> w = part_warnings(c, p, e.nominal.frequency);
+  return {
+      0,
+      json_ ? encoded(json_of_parts(set_, p, e, w, st_), st_.enc) : encoded(text_of_parts(set_, p, e, w, st_), st_.enc),
+      "", ""};
 }
 
 design_outcome designer::one_missing(part_slot missing) {
@@ -446,7 +515,8 @@ design_outcome designer::one_missing(part_slot missing) {
     pattern.replace(pattern.find("{part}"), 6, missing_name);
     return fail(error("freq", {pattern, pattern}, *word("freq")));
   }
-  if (!(x >= 1e-40 && x <= 1e40)) return fail(error("freq", needs_beyond, *word("freq")));
+  // Within what a value may be, so that the part reads back as typed.
+  if (!(x >= 1e-30 && x <= 1e30)) return fail(error("freq", needs_beyond, *word("freq")));
 
   // The nearest series values below and above; one when the exact value is
   // a series value.
@@ -473,8 +543,22 @@ design_outcome designer::one_missing(part_slot missing) {
     f.candidates.push_back(assess(c, with, t, set_.tol));
   }
   if (f.candidates.empty()) return fail(error("freq", needs_beyond, *word("freq")));
-  std::sort(f.candidates.begin(), f.candidates.end(), better);
-  return {0, json_ ? json_of_found(c, f) : encoded(text_of_found(set_, f, st_), st_.enc), "", ""};
+  // The part is chosen for the frequency; the duty follows from it, so the
+  // frequency's error ranks first.
+  std::sort(f.candidates.begin(), f.candidates.end(), [](const candidate& a, const candidate& b) {
+    const double ea = std::round(std::fabs(a.error) * 1e10), eb = std::round(std::fabs(b.error) * 1e10);
+    return ea != eb ? ea < eb : better(a, b);
+  });
+  if (c.astable && t.duty) {
+    part_values exact_values = values_of(p);
+    (missing == part_slot::r1 ? exact_values.r1 : missing == part_slot::r2 ? exact_values.r2 : exact_values.c1) = x;
+    const double duty = approximate_duty(exact_values);
+    // Off by more than one percentage point.
+    if (std::fabs(duty - *t.duty) > 0.01) f.warnings.push_back({warning_kind::duty_not_met, "", duty, {}, *t.duty});
+  }
+  const std::vector<warning> w = part_warnings(c, f.candidates.front().p, t.frequency);
+  f.warnings.insert(f.warnings.end(), w.begin(), w.end());
+  return answer(f);
 }
 
 design_outcome designer::search() {
@@ -491,15 +575,23 @@ design_outcome designer::search() {
   if (search_lines(c, r1, r2, c1) > max_search_lines) return fail(error("r-range", too_many_lines));
   found f;
   f.wanted = t;
-  f.candidates = best_combinations(c, r1, r2, c1, t, set_.tol, count_);
+  const search_result r = best_combinations(c, r1, r2, c1, t, set_.tol, count_);
+  f.candidates = r.candidates;
   if (f.candidates.empty()) return fail(error("", nothing_found));
-  return {0, json_ ? json_of_found(c, f) : encoded(text_of_found(set_, f, st_), st_.enc), "", ""};
+  if (r.outside) f.warnings.push_back({warning_kind::outside_reach, "", 0, r.reach, 0});
+  if (t.duty && r.duty_reach && (*t.duty < r.duty_reach->min || *t.duty > r.duty_reach->max)) {
+    f.warnings.push_back({warning_kind::duty_unreachable, "", 0, *r.duty_reach, *t.duty});
+  }
+  const std::vector<warning> w = part_warnings(c, f.candidates.front().p, t.frequency);
+  f.warnings.insert(f.warnings.end(), w.begin(), w.end());
+  return answer(f);
 }
 
 }  // namespace
 
-design_outcome run_design(const std::vector<std::string>& args, language lang, encoding text_encoding) {
-  return designer(lang, text_encoding).run(args);
+design_outcome run_design(const std::vector<std::string>& args, language lang, encoding text_encoding,
+                          std::size_t columns) {
+  return designer(lang, text_encoding, columns).run(args);
 }
 
 std::string design_help(language lang, encoding text_encoding) { return encoded(help_text(lang), text_encoding); }
