@@ -127,6 +127,8 @@ evaluation evaluate_screen(generator g, const parts& p, const tolerances& tol) {
 
 }  // namespace
 
+std::span<const circuit> all_circuits() { return circuits; }
+
 const circuit* circuit_named(std::string_view name) {
   for (const circuit& c : circuits) {
     if (c.name == name) return &c;
@@ -145,11 +147,25 @@ std::string circuit_names() {
 
 std::string circuit_description(const circuit& c, bool russian) {
   if (c.astable) return russian ? "мультивибратор на таймере NE555 с R1 и R2" : "NE555 astable with R1 and R2";
+  // What the generators' one-line names leave open: which NE555 circuit it
+  // is, and (on a line of its own) that the multivibrator's R1 and C1 stand
+  // for two parts each.
+  if (c.screen == generator::ne555) {
+    return russian ? "генератор на NE555 с одним R1 от выхода и подтяжкой 1 кОм"
+                   : "one-resistor NE555 generator: R1 from the output, 1k pull-up";
+  }
   const generator_record& r = record_of(c.screen);
-  if (!russian) return std::string(r.help_english);
-  // The generators' lines are code-page-866 texts.
   std::string out;
-  for (const char b : r.help_russian) out += utf8_glyphs[static_cast<unsigned char>(b)].view();
+  if (russian) {
+    // The generators' lines are code-page-866 texts.
+    for (const char b : r.help_russian) out += utf8_glyphs[static_cast<unsigned char>(b)].view();
+  } else {
+    out = r.help_english;
+  }
+  if (c.screen == generator::multivibrator) {
+    out += russian ? "\nR1 означает R2 = R3, а C1 - C1 = C2 на рисунке экрана"
+                   : "\nR1 stands for R2 = R3 and C1 for C1 = C2 of the screen's drawing";
+  }
   return out;
 }
 

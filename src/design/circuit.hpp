@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,11 +20,14 @@ struct circuit {
   generator screen;       // for the five: the generator whose arithmetic it is
 };
 
+// Every circuit, the five first.
+std::span<const circuit> all_circuits();
 // The circuit named `name`, or none.
 const circuit* circuit_named(std::string_view name);
 // The names of all, "nand, nor, ..., ne555-astable".
 std::string circuit_names();
-// What it is, in UTF-8 text: English, or Russian.
+// What it is, in UTF-8 text: English, or Russian; a line, or for the
+// multivibrator two.
 std::string circuit_description(const circuit& c, bool russian);
 
 // The parts: R1 and R2 in ohms, C1 in farads; R2 only for the astable.

@@ -88,7 +88,7 @@ TEST(DesignText, AstableWithItsTimesAndDuty) {
 TEST(DesignText, MissingPartWithItsNeighbours) {
   const design_outcome d = design({"ne555", "--freq", "1k", "--c1", "10n"});
   EXPECT_EQ(d.output,
-            "ne555: generator on the NE555 timer\n"
+            "ne555: one-resistor NE555 generator: R1 from the output, 1k pull-up\n"
             "target: 1.000 kHz\n"
             "R1: E24, tolerance 5 %\n"
             "C1 = 10 nF (E6) given, tolerance 20 %\n"
@@ -149,11 +149,29 @@ TEST(DesignText, SearchInRussianOrderedAsTheHelpSays) {
   }
 }
 
+TEST(DesignText, EachKindNamesItsCircuitInRussian) {
+  const std::pair<const char*, const char*> headings[] = {
+      {"nand", "nand: RC-генератор на элементах 2И-НЕ\n"},
+      {"nor", "nor: RC-генератор на элементах 2ИЛИ-НЕ\n"},
+      {"not", "not: RC-генератор на элементах НЕ\n"},
+      {"ne555", "ne555: генератор на NE555 с одним R1 от выхода и подтяжкой 1 кОм\n"},
+      {"multivibrator",
+       "multivibrator: симметричный мультивибратор на двух транзисторах\nR1 означает R2 = R3, а C1 - C1 = C2 на "
+       "рисунке экрана\n"},
+      {"ne555-astable", "ne555-astable: мультивибратор на таймере NE555 с R1 и R2\n"},
+  };
+  for (const auto& [kind, heading] : headings) {
+    std::vector<std::string> args = {kind, "--r1", "10k", "--c1", "10n"};
+    if (std::string_view(kind) == "ne555-astable") args.insert(args.end(), {"--r2", "10k"});
+    EXPECT_TRUE(design(args, language::russian).output.starts_with(heading)) << kind;
+  }
+}
+
 TEST(DesignText, HelpInBothLanguages) {
   const design_outcome en = design({"--help"});
   EXPECT_EQ(en.exit_code, 0);
   EXPECT_NE(en.output.find("zor --design KIND [OPTIONS]"), std::string::npos);
-  EXPECT_NE(en.output.find("the smaller C1 first, then the"), std::string::npos);
+  EXPECT_NE(en.output.find("  ne555          one-resistor NE555 generator"), std::string::npos);
   const design_outcome ru = design({"nand", "--help"}, language::russian, encoding::cp866);
   EXPECT_NE(ru.output.find(std::string("zor --design ВИД [КЛЮЧИ]"_cp866)), std::string::npos);
   EXPECT_EQ(ru.output.find('?'), std::string::npos) << "every character in code page 866";
