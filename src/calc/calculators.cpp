@@ -26,7 +26,7 @@ void prompt_and_store(std::string_view prompt, void (*store)(const extended&)) {
 }  // namespace
 
 void run_calculator(const generator_record& g) {
-  const calculator_screen& c = *g.screen;
+  const calculator_screen& c = g.screen;
   set_text_color(11);
   clear_window();
   write_line(empty_line);

@@ -95,15 +95,17 @@ struct netlist_form;
 
 struct generator_record {
   generator kind;
-  std::string_view name;            // KIND on the command line
-  const calculator_screen* screen;  // none for the designer's own circuits
-  menu_choice choice;               // where the screen is offered
+  std::string_view name;     // KIND on the command line
+  calculator_screen screen;  // empty for the designer's own circuits
+  menu_choice choice;        // where the screen is offered
   const generator_formula* formula;
   extended factor;                // K of the formula
   std::string_view factor_text;   // the decimal that `factor` is nearest to
   std::string_view help_english;  // what it is, in ASCII
   std::string_view help_russian;  // the same in code page 866
   const netlist_form* netlist = nullptr;
+
+  constexpr bool has_screen() const { return !screen.drawing.empty(); }
 };
 
 }  // namespace zor

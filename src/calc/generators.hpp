@@ -122,7 +122,7 @@ inline constexpr generator_record generator_table[] = {
     {
         .kind = generator::nand,
         .name = "nand",
-        .screen = &screens::nand,
+        .screen = screens::nand,
         .choice = {.on = menu::gates, .keys = generator_texts::nand_keys},
         .formula = &frequency_first,
         .factor = extended::from_bits(0x3FFE, 0x851EB851EB851EB8),
@@ -133,7 +133,7 @@ inline constexpr generator_record generator_table[] = {
     {
         .kind = generator::nor,
         .name = "nor",
-        .screen = &screens::nor,
+        .screen = screens::nor,
         .choice = {.on = menu::gates, .keys = generator_texts::nor_keys},
         .formula = &frequency_first,
         .factor = extended::from_bits(0x3FFD, 0xE147AE147AE147AE),
@@ -144,7 +144,7 @@ inline constexpr generator_record generator_table[] = {
     {
         .kind = generator::inverter,
         .name = "not",
-        .screen = &screens::inverter,
+        .screen = screens::inverter,
         .choice = {.on = menu::gates, .keys = generator_texts::inverter_keys},
         .formula = &frequency_first,
         .factor = extended::from_bits(0x3FFD, 0xF5C28F5C28F5C28F),
@@ -155,7 +155,7 @@ inline constexpr generator_record generator_table[] = {
     {
         .kind = generator::ne555,
         .name = "ne555",
-        .screen = &screens::ne555,
+        .screen = screens::ne555,
         .choice = {.on = menu::main,
                    .keys = generator_texts::ne555_keys,
                    .line = generator_texts::ne555_menu_line,
@@ -169,7 +169,7 @@ inline constexpr generator_record generator_table[] = {
     {
         .kind = generator::multivibrator,
         .name = "multivibrator",
-        .screen = &screens::multivibrator,
+        .screen = screens::multivibrator,
         .choice = {.on = menu::main,
                    .keys = generator_texts::multivibrator_keys,
                    .line = generator_texts::multivibrator_menu_line,
@@ -183,7 +183,7 @@ inline constexpr generator_record generator_table[] = {
     {
         .kind = generator::ne555_astable,
         .name = "ne555-astable",
-        .screen = nullptr,
+        .screen = {},
         .choice = {},
         .formula = &two_resistor_astable,
         .factor = extended::from_bits(0x3FFE, 0xB16872B020C49BA6),
@@ -194,10 +194,10 @@ inline constexpr generator_record generator_table[] = {
 };
 
 // The table's checks: the kinds in their order, those with a screen first,
-// and the formula's arithmetic for every screen.
+// and for every screen a menu and the screens' arithmetic.
 constexpr std::size_t count_with_screens() {
   std::size_t n = 0;
-  while (n < std::size(generator_table) && generator_table[n].screen != nullptr) ++n;
+  while (n < std::size(generator_table) && generator_table[n].has_screen()) ++n;
   return n;
 }
 
@@ -205,8 +205,8 @@ constexpr bool table_in_order() {
   for (std::size_t i = 0; i < std::size(generator_table); ++i) {
     const generator_record& g = generator_table[i];
     if (static_cast<std::size_t>(g.kind) != i) return false;
-    if ((g.screen != nullptr) != (i < count_with_screens())) return false;
-    if (g.screen != nullptr && (g.formula->compute == nullptr || g.choice.on == menu::none)) return false;
+    if (g.has_screen() != (i < count_with_screens())) return false;
+    if (g.has_screen() && (g.formula->sites.empty() || g.choice.on == menu::none)) return false;
   }
   return true;
 }

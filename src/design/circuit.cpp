@@ -59,7 +59,7 @@ struct nominal_parts {
 
 nominal_parts nominal_of(const circuit& c, const parts& p) {
   const generator_record& g = *c.record;
-  if (g.screen != nullptr) {
+  if (g.has_screen()) {
     store_r1_ohms(entered(p.r1));
     store_c1_microfarads(entered(p.c1.scaled(6)));
     calculate(g);

@@ -1,5 +1,6 @@
 #include "flow/flow.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -36,14 +37,18 @@ constexpr const generator_record* chosen_on(menu m, std::uint8_t code) {
 
 // The sets of one wait never share a code, so that the order in which they
 // are tried does not matter: the generators' on each menu, and on the main
-// menu the L keys besides.
+// menu the L keys besides. (Compared by place, as a constant expression
+// compares no addresses under the sanitizers.)
 constexpr bool key_sets_apart() {
-  for (const generator_record& g : generators) {
-    if (g.choice.keys.size() != 4) return false;
-    for (const char code : g.choice.keys) {
+  for (std::size_t i = 0; i < generators.size(); ++i) {
+    const menu_choice& c = generators[i].choice;
+    if (c.keys.size() != 4) return false;
+    for (const char code : c.keys) {
       const auto byte = static_cast<std::uint8_t>(code);
-      if (chosen_on(g.choice.on, byte) != &g) return false;
-      if (g.choice.on == menu::main && in(l_keys, byte)) return false;
+      if (c.on == menu::main && in(l_keys, byte)) return false;
+      for (std::size_t j = 0; j < generators.size(); ++j) {
+        if (j != i && generators[j].choice.on == c.on && in(generators[j].choice.keys, byte)) return false;
+      }
     }
   }
   return true;

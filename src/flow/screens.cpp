@@ -1,5 +1,6 @@
 #include "flow/screens.hpp"
 
+#include <cstddef>
 #include <string_view>
 
 #include "calc/generators.hpp"
@@ -25,11 +26,12 @@ std::string_view main_menu_line(int row) {
 // The generators' lines stand below the L line, on the rows up to the
 // prompt's, one a row.
 constexpr bool main_menu_rows_apart() {
-  for (const generator_record& g : generators) {
-    if (g.choice.on != menu::main) continue;
-    if (g.choice.row < 13 || g.choice.row > 17) return false;
-    for (const generator_record& other : generators) {
-      if (&other != &g && other.choice.on == menu::main && other.choice.row == g.choice.row) return false;
+  for (std::size_t i = 0; i < generators.size(); ++i) {
+    const menu_choice& c = generators[i].choice;
+    if (c.on != menu::main) continue;
+    if (c.row < 13 || c.row > 17) return false;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (generators[j].choice.on == menu::main && generators[j].choice.row == c.row) return false;
     }
   }
   return true;

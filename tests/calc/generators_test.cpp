@@ -30,7 +30,7 @@ TEST(Generators, EveryNameAndFaultSiteIsItsOwn) {
   for (const generator_record& g : generator_table) {
     EXPECT_TRUE(names.insert(std::string(g.name)).second) << g.name;
     // --calc names only those with a screen.
-    EXPECT_EQ(generator_named(g.name), g.screen != nullptr ? &g : nullptr) << g.name;
+    EXPECT_EQ(generator_named(g.name), g.has_screen() ? &g : nullptr) << g.name;
     EXPECT_EQ(&record_of(g.kind), &g);
     if (formulas.insert(g.formula).second) {
       for (fault_site s : g.formula->sites) add(s);

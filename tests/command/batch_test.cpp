@@ -44,7 +44,7 @@ std::string utf8_of(std::string_view cp866_bytes) {
 way_in way_into(std::string_view kind) {
   const generator_record& g = *generator_named(kind);
   const std::string key(1, g.choice.keys.front());
-  return {g.choice.on == menu::gates ? "l" + key : key, utf8_of(g.screen->r1_prompt), utf8_of(g.screen->c1_prompt)};
+  return {g.choice.on == menu::gates ? "l" + key : key, utf8_of(g.screen.r1_prompt), utf8_of(g.screen.c1_prompt)};
 }
 
 // The first row (from 1) that starts with `prefix`, without its trailing
