@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "calc/generators.hpp"
+
 namespace zor::design {
 namespace {
 
@@ -305,14 +307,14 @@ std::vector<warning> part_warnings(const circuit& c, const parts& p, double freq
   // gates' high-impedance inputs do not tolerate.
   if (v.c1 < 1e-10) out.push_back({warning_kind::small_capacitor, "C1", v.c1, {}, 0});
   const bool gates =
-      !c.astable && (c.screen == generator::nand || c.screen == generator::nor || c.screen == generator::inverter);
+      (c.record->kind == generator::nand || c.record->kind == generator::nor || c.record->kind == generator::inverter);
   if (gates && v.c1 > 1e-4) out.push_back({warning_kind::large_capacitor, "C1", v.c1, {}, 0});
   // 4000-series gates at 5 V switch in about 110-120 ns each (250 ns at
   // most, 50 pF load) with 90 ns edges: above about 1 MHz two gates' delays
   // are a large part of the period. The NE555's output rises and falls in
   // about 100 ns (300 ns at most) and turns off in 0.5 us, a few per cent
   // of the period at about 100 kHz.
-  const bool ne555 = c.astable || c.screen == generator::ne555;
+  const bool ne555 = c.astable || c.record->kind == generator::ne555;
   const double chip = gates ? 1e6 : ne555 ? 1e5 : 0;
   if (chip > 0 && frequency > chip)
     out.push_back({warning_kind::beyond_chip, gates ? "4000" : "NE555", 0, {chip, frequency}, 0});

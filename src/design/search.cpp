@@ -11,8 +11,6 @@
 namespace zor::design {
 namespace {
 
-constexpr double half_period = 0.693;
-
 double rank_of(double error, std::optional<double> duty_distance) {
   return duty_distance ? std::max(std::fabs(error), std::fabs(*duty_distance)) : std::fabs(error);
 }
@@ -21,46 +19,17 @@ double rank_of(double error, std::optional<double> duty_distance) {
 double approximate_rank(const circuit& c, const part_values& v, const target& t) {
   const double error = approximate_frequency(c, v) / t.frequency - 1;
   if (!c.astable || !t.ranked_duty) return std::fabs(error);
-  return rank_of(error, approximate_duty(v) - *t.ranked_duty);
-}
-
-double& slot_of(part_values& v, part_slot s) {
-  switch (s) {
-    case part_slot::r1:
-      return v.r1;
-    case part_slot::r2:
-      return v.r2;
-    case part_slot::c1:
-      break;
-  }
-  return v.c1;
+  return rank_of(error, approximate_duty(c, v) - *t.ranked_duty);
 }
 
 // Where the rank is least along the walked part, the others fixed: the
 // rank falls up to it and grows past it (both errors are monotonic in each
 // part, so their larger one has a single least point), so the best series
-// values on a line lie next to it and worsen outward.
+// values on a line lie next to it and worsen outward. Without a duty, and
+// along C1, the exact value for the frequency.
 double best_along(const circuit& c, part_slot walked, const part_values& v, const target& t) {
-  if (!c.astable) {
-    const double factor = approximate_frequency(c, {1, 0, 1});
-    return factor / (t.frequency * (walked == part_slot::r1 ? v.c1 : v.r1));
-  }
-  // R1 + 2 R2 = a / C1 gives the frequency exactly.
-  const double a = 1 / (half_period * t.frequency);
-  switch (walked) {
-    case part_slot::r1:
-      // With a duty D, where the frequency's error equals the duty's
-      // distance: with S = R1 + 2 R2 both are a / (C1 S) - 1 = 1 - D - R2 / S.
-      return t.ranked_duty ? (a / v.c1 + v.r2) / (2 - *t.ranked_duty) - 2 * v.r2 : a / v.c1 - 2 * v.r2;
-    case part_slot::r2:
-      // With a duty, where the two are equal and opposite: both fall as R2
-      // grows.
-      if (!t.ranked_duty) return (a / v.c1 - v.r1) / 2;
-      return (a / v.c1 - *t.ranked_duty * v.r1) / (1 + 2 * *t.ranked_duty);
-    case part_slot::c1:
-      break;
-  }
-  return a / (v.r1 + 2 * v.r2);
+  if (!c.astable || !t.ranked_duty || walked == part_slot::c1) return exact_part(c, walked, v, t.frequency);
+  return balanced_part(c, walked, v, t.frequency, *t.ranked_duty);
 }
 
 // A place on a line with the closed-form rank there, and the way the
@@ -116,10 +85,11 @@ bool better(const candidate& a, const candidate& b) {
   return a.v.r2 < b.v.r2;
 }
 
-interval duty_reach(const choices& r1, const choices& r2) {
+interval duty_reach(const circuit& c, const choices& r1, const choices& r2) {
   if (r1.empty() || r2.empty()) return {};
-  return {approximate_duty({r1.front().value, r2.back().value, 1}),
-          approximate_duty({r1.back().value, r2.front().value, 1})};
+  // The duty grows with R1 and falls with R2.
+  return {approximate_duty(c, {r1.front().value, r2.back().value, 1}),
+          approximate_duty(c, {r1.back().value, r2.front().value, 1})};
 }
 
 namespace {
@@ -155,7 +125,7 @@ search_result best_combinations(const circuit& c, const choices& r1, const choic
 
   target t = wanted;
   if (c.astable) {
-    out.duty_reach = duty_reach(r1, r2);
+    out.duty_reach = duty_reach(c, r1, r2);
     if (t.duty) t.ranked_duty = std::clamp(*t.duty, out.duty_reach->min, out.duty_reach->max);
   }
 
@@ -300,25 +270,6 @@ search_result best_combinations(const circuit& c, const choices& r1, const choic
   }
   for (candidate& k : out.candidates) std::sort(k.also.begin(), k.also.end());
   return out;
-}
-
-double exact_part(const circuit& c, part_slot missing, const part_values& given, double frequency) {
-  part_values v = given;
-  slot_of(v, missing) = 0;
-  if (!c.astable) {
-    const double factor = approximate_frequency(c, {1, 0, 1});
-    return factor / (frequency * (missing == part_slot::r1 ? v.c1 : v.r1));
-  }
-  const double a = 1 / (half_period * frequency);
-  switch (missing) {
-    case part_slot::r1:
-      return a / v.c1 - 2 * v.r2;
-    case part_slot::r2:
-      return (a / v.c1 - v.r1) / 2;
-    case part_slot::c1:
-      break;
-  }
-  return a / (v.r1 + 2 * v.r2);
 }
 
 }  // namespace zor::design

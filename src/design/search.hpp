@@ -74,7 +74,7 @@ search_result best_combinations(const circuit& c, const choices& r1, const choic
                                 const target& t, const tolerances& tol, std::size_t count);
 
 // The duties that resistors from r1 and r2 give the astable.
-interval duty_reach(const choices& r1, const choices& r2);
+interval duty_reach(const circuit& c, const choices& r1, const choices& r2);
 
 // The lines a search walks: every combination of the parts other than the
 // one it walks along. A search holds two frontiers a line.
@@ -82,12 +82,5 @@ std::size_t search_lines(const circuit& c, const choices& r1, const choices& r2,
 // The most lines a search takes: ten times those of the astable over E192
 // and E24 in the default ranges.
 inline constexpr std::size_t max_search_lines = 1'000'000;
-
-// Which part a mode with one missing part solves for.
-enum class part_slot { r1, r2, c1 };
-
-// The value of the missing part that gives the target frequency exactly,
-// from the closed form; zero or less when no positive value does.
-double exact_part(const circuit& c, part_slot missing, const part_values& given, double frequency);
 
 }  // namespace zor::design
