@@ -9,8 +9,8 @@
 
 #include "calc/generators.hpp"
 #include "command/version.hpp"
-#include "platform/platform.hpp"
 #include "design/design.hpp"
+#include "platform/platform.hpp"
 #include "text/cp866.hpp"
 #include "text/encoding.hpp"
 #include "text/shown_argument.hpp"
@@ -85,6 +85,7 @@ constexpr auto needs_r1_and_c1_ru = "для --calc нужны R1 и C1"_cp866;
 constexpr auto needs_c1_ru = "для --calc нужно C1 после R1"_cp866;
 constexpr auto unexpected_argument_ru = "лишний аргумент '{}'"_cp866;
 constexpr auto calc_twice_ru = "--calc указан больше одного раза"_cp866;
+constexpr auto design_first_ru = "--design пишется первым: zor --design ВИД [КЛЮЧИ]"_cp866;
 constexpr auto r1_blank_ru = "значение R1 пустое"_cp866;
 constexpr auto c1_blank_ru = "значение C1 пустое"_cp866;
 constexpr auto cannot_write_ru = "zor: вывод не записан: {}\n"_cp866;
@@ -207,6 +208,7 @@ const message needs_r1_and_c1{"--calc needs R1 and C1", needs_r1_and_c1_ru};
 const message needs_c1{"--calc needs C1 after R1", needs_c1_ru};
 const message unexpected_argument{"unexpected argument '{}'", unexpected_argument_ru};
 const message calc_twice{"--calc given more than once", calc_twice_ru};
+const message design_first{"--design goes first: zor --design KIND [OPTIONS]", design_first_ru};
 const message r1_blank{"R1 is blank", r1_blank_ru};
 const message c1_blank{"C1 is blank", c1_blank_ru};
 const message cannot_write{"zor: cannot write the output: {}\n", cannot_write_ru};

@@ -58,6 +58,7 @@ extern const message needs_r1_and_c1;
 extern const message needs_c1;
 extern const message unexpected_argument;
 extern const message calc_twice;
+extern const message design_first;  // --design after another argument
 extern const message r1_blank;
 extern const message c1_blank;
 extern const message cannot_write;
