@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   std::string why_not;
   zor::terminal* const terminal = zor::open_user_terminal(why_not);
   if (terminal == nullptr) {
-    std::fputs(zor::localized(zor::messages::no_terminal, why_not).c_str(), stderr);
+    std::fputs(zor::localized(zor::messages::no_terminal, {{"reason", why_not}}).c_str(), stderr);
     return 1;
   }
   zor::start_console(*terminal);

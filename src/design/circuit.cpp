@@ -96,9 +96,7 @@ std::string circuit_names() {
 std::string circuit_description(const circuit& c, bool russian) {
   if (!russian) return std::string(c.record->help_english);
   // The records' lines are code-page-866 texts.
-  std::string out;
-  for (const char b : c.record->help_russian) out += utf8_glyphs[static_cast<unsigned char>(b)].view();
-  return out;
+  return as_utf8(c.record->help_russian, encoding::cp866);
 }
 
 part_values values_of(const parts& p) { return {p.r1.to_double(), p.r2.to_double(), p.c1.to_double()}; }

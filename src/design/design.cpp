@@ -46,10 +46,10 @@ class designer {
   // A usage error about `option` (a name, or empty) from `pattern`, in the
   // user's language, with "{option}", "{kinds}" and "{arg}" put in.
   usage_error error(std::string_view option, std::string_view pattern, std::string_view argument = {}) const;
-  usage_error error(std::string_view option, const words& w, std::string_view argument = {}) const {
+  usage_error error(std::string_view option, const message& w, std::string_view argument = {}) const {
     return error(option, w.in(lang_), argument);
   }
-  usage_error error(option o, const words& w, std::string_view argument = {}) const {
+  usage_error error(option o, const message& w, std::string_view argument = {}) const {
     return error(row_of(o).name, w.in(lang_), argument);
   }
   const std::optional<std::string>& text(option o) const { return texts_[index_of(o)]; }
@@ -78,43 +78,45 @@ class designer {
   bool json_ = false;
 };
 
-constexpr words needs_kind{"--design needs KIND ({kinds})", "для --design нужен ВИД ({kinds})"};
-constexpr words unknown_kind{"unknown KIND '{arg}' ({kinds})", "неизвестный ВИД '{arg}' ({kinds})"};
-constexpr words unknown_option{"unknown option '{arg}' for --design", "неизвестный ключ '{arg}' для --design"};
-constexpr words needs_value{"option '--{option}' needs a value", "ключу '--{option}' нужно значение"};
-constexpr words takes_no_value{"option '--{option}' takes no value", "ключ '--{option}' пишется без значения"};
-constexpr words given_twice{"--{option} given more than once", "--{option} указан больше одного раза"};
-constexpr words unexpected{"unexpected argument '{arg}'", "лишний аргумент '{arg}'"};
-constexpr words only_astable{"--{option} applies to ne555-astable only", "--{option} бывает только у ne555-astable"};
-constexpr words all_parts_given{"--{option} does not apply when every part is given",
-                                "--{option} не нужен, когда заданы все детали"};
-constexpr words only_search{"--{option} applies only to a search, with two or more parts missing",
-                            "--{option} нужен только для поиска, когда не заданы две детали или больше"};
-constexpr words range_unused{"--{option} applies only when that kind of part is searched for",
-                             "--{option} нужен только при поиске деталей этого рода"};
-constexpr words needs_freq{"--design needs --freq unless every part is given",
-                           "для --design нужна --freq, если заданы не все детали"};
-constexpr words bad_series{"--{option} '{arg}': one of {choices}", "--{option} '{arg}': одно из {choices}"};
-constexpr words range_form{"--{option} '{arg}': a range is MIN:MAX", "--{option} '{arg}': диапазон пишется МИН:МАКС"};
-constexpr words range_order{"--{option} '{arg}': MIN is above MAX", "--{option} '{arg}': МИН больше МАКС"};
-constexpr words range_empty{"--{option} '{arg}' holds no value of the series",
-                            "--{option} '{arg}': в нём нет ни одного значения ряда"};
-constexpr words beyond_calculation{
+constexpr message see_help{"; see 'zor --design --help'\n", "; справка: zor --design --help\n"};
+constexpr message needs_kind{"--design needs KIND ({kinds})", "для --design нужен ВИД ({kinds})"};
+constexpr message unknown_kind{"unknown KIND '{arg}' ({kinds})", "неизвестный ВИД '{arg}' ({kinds})"};
+constexpr message unknown_option{"unknown option '{arg}' for --design", "неизвестный ключ '{arg}' для --design"};
+constexpr message needs_value{"option '--{option}' needs a value", "ключу '--{option}' нужно значение"};
+constexpr message takes_no_value{"option '--{option}' takes no value", "ключ '--{option}' пишется без значения"};
+constexpr message given_twice{"--{option} given more than once", "--{option} указан больше одного раза"};
+constexpr message unexpected{"unexpected argument '{arg}'", "лишний аргумент '{arg}'"};
+constexpr message only_astable{"--{option} applies to ne555-astable only", "--{option} бывает только у ne555-astable"};
+constexpr message all_parts_given{"--{option} does not apply when every part is given",
+                                  "--{option} не нужен, когда заданы все детали"};
+constexpr message only_search{"--{option} applies only to a search, with two or more parts missing",
+                              "--{option} нужен только для поиска, когда не заданы две детали или больше"};
+constexpr message range_unused{"--{option} applies only when that kind of part is searched for",
+                               "--{option} нужен только при поиске деталей этого рода"};
+constexpr message needs_freq{"--design needs --freq unless every part is given",
+                             "для --design нужна --freq, если заданы не все детали"};
+constexpr message bad_series{"--{option} '{arg}': one of {choices}", "--{option} '{arg}': одно из {choices}"};
+constexpr message range_form{"--{option} '{arg}': a range is MIN:MAX", "--{option} '{arg}': диапазон пишется МИН:МАКС"};
+constexpr message range_order{"--{option} '{arg}': MIN is above MAX", "--{option} '{arg}': МИН больше МАКС"};
+constexpr message range_empty{"--{option} '{arg}' holds no value of the series",
+                              "--{option} '{arg}': в нём нет ни одного значения ряда"};
+constexpr message beyond_calculation{
     "these parts give a time constant outside 1e-36 to 1e36 s, beyond what the calculation holds",
     "у этих деталей постоянная времени вне пределов от 1e-36 до 1e36 с, вычисление её не вмещает"};
-constexpr words unreachable{"--freq '{arg}': no positive {part} gives this frequency with the given parts",
-                            "--freq '{arg}': ни одно положительное {part} не даёт такой частоты с заданными деталями"};
-constexpr words needs_beyond{"--freq '{arg}': the parts it needs lie beyond what the calculation holds",
-                             "--freq '{arg}': нужные детали вне пределов, которые вмещает вычисление"};
-constexpr words too_many_lines{
+constexpr message unreachable{
+    "--freq '{arg}': no positive {part} gives this frequency with the given parts",
+    "--freq '{arg}': ни одно положительное {part} не даёт такой частоты с заданными деталями"};
+constexpr message needs_beyond{"--freq '{arg}': the parts it needs lie beyond what the calculation holds",
+                               "--freq '{arg}': нужные детали вне пределов, которые вмещает вычисление"};
+constexpr message too_many_lines{
     "--r-range and --c-range hold too many combinations for a search (more than 1000000 of the parts besides R1)",
     "--r-range и --c-range дают слишком много сочетаний для поиска (больше 1000000 сочетаний деталей, кроме R1)"};
-constexpr words nothing_found{"no combination within the ranges can be calculated",
-                              "ни одно сочетание в диапазонах не вычисляется"};
+constexpr message nothing_found{"no combination within the ranges can be calculated",
+                                "ни одно сочетание в диапазонах не вычисляется"};
 
 // The problems of a value: "{option}", "{arg}" the value, "{what}" what was
 // wanted, "{found}" what its unit measures, "{unit}" the wanted one's unit.
-words problem_words(value_problem p) {
+message problem_words(value_problem p) {
   switch (p) {
     case value_problem::empty:
       return {"--{option}: the value is empty", "--{option}: значение пустое"};
@@ -137,7 +139,7 @@ words problem_words(value_problem p) {
   return {"--{option} '{arg}': more than 40 significant digits", "--{option} '{arg}': больше 40 значащих цифр"};
 }
 
-words quantity_words(quantity q) {
+message quantity_words(quantity q) {
   switch (q) {
     case quantity::resistance:
       return {"a resistance", "сопротивление"};
@@ -152,7 +154,7 @@ words quantity_words(quantity q) {
   return {"a duty or a percentage", "заполнение или проценты"};
 }
 
-words unit_words(quantity q) {
+message unit_words(quantity q) {
   switch (q) {
     case quantity::resistance:
       return {"ohms", "Ом"};
@@ -171,20 +173,14 @@ usage_error designer::error(std::string_view option, std::string_view pattern, s
   // The user's text arrives here as UTF-8; its control characters and
   // broken bytes are shown escaped, as in every usage error.
   return {std::string(option),
-          filled(pattern,
-                 {{"option", option}, {"kinds", circuit_names()}, {"arg", shown_argument(argument, encoding::utf8)}})};
+          filled(pattern, {{"option", option}, {"kinds", circuit_names()}, {"arg", shown_argument(argument)}})};
 }
 
 design_outcome designer::fail(const usage_error& e) const {
   design_outcome out;
   out.exit_code = 2;
   out.bad_option = e.option;
-  const std::string_view help =
-      lang_ == language::russian ? "; справка: zor --design --help\n" : "; see 'zor --design --help'\n";
-  std::string line = "zor: ";
-  line += e.line;
-  line += help;
-  out.error = encoded(line, st_.enc);
+  out.error = encoded("zor: " + e.line + std::string(see_help.in(lang_)), st_.enc);
   return out;
 }
 
@@ -288,7 +284,7 @@ std::optional<usage_error> designer::read_values() {
         break;
       }
     }
-    if (row.bounds != nullptr && !row.bounds->admit(magnitude)) return limit_refused(row, written);
+    if (row.bounds && !row.bounds->admit(magnitude)) return limit_refused(row, written);
   }
   return std::nullopt;
 }

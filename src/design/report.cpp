@@ -2,18 +2,13 @@
 
 #include <array>
 
+#include "text/message.hpp"
+
 namespace zor::design {
 namespace {
 
-// A text in both languages, UTF-8.
-struct words {
-  std::string_view english;
-  std::string_view russian;
-  std::string_view in(language l) const { return l == language::russian ? russian : english; }
-};
-
-constexpr words tolerance_word{"tolerance", "допуск"};
-constexpr words not_in{"not in", "нет в"};
+constexpr message tolerance_word{"tolerance", "допуск"};
+constexpr message not_in{"not in", "нет в"};
 
 // Lines of columns, each as wide as its widest cell, two blanks apart.
 std::string table(const std::vector<std::vector<std::string>>& rows) {

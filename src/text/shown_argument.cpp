@@ -27,16 +27,12 @@ std::size_t printable_utf8_length(std::string_view s) {
 
 }  // namespace
 
-std::string shown_argument(std::string_view argument, encoding e) {
+std::string shown_argument(std::string_view argument) {
   static constexpr char hex[] = "0123456789abcdef";
-  const bool cp866 = e == encoding::cp866;
   std::string out;
   for (std::size_t i = 0; i < argument.size();) {
     const auto b = static_cast<std::uint8_t>(argument[i]);
-    const std::size_t printable = b >= 0x20 && b < 0x7F ? 1
-                                  : b >= 0x80 && cp866  ? 1
-                                  : b >= 0x80           ? printable_utf8_length(argument.substr(i))
-                                                        : 0;
+    const std::size_t printable = b >= 0x20 && b < 0x7F ? 1 : b >= 0x80 ? printable_utf8_length(argument.substr(i)) : 0;
     if (b == '\\') {
       out += "\\\\";
     } else if (printable > 0) {

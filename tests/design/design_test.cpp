@@ -146,7 +146,7 @@ TEST(DesignText, HelpInBothLanguages) {
     const std::string help = design({"--help"}, l).output;
     for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
       const std::string line = help.substr(start, end - start);
-      EXPECT_LT(design::width(line), 80u) << line;
+      EXPECT_LT(width(line), 80u) << line;
     }
   }
 }
