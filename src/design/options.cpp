@@ -62,6 +62,8 @@ std::string_view quantity_name(quantity q) {
       return "frequency";
     case quantity::duty:
       return "duty";
+    case quantity::time:
+      return "time";
     case quantity::percent:
       break;
   }

@@ -1,6 +1,7 @@
-// An argument of the user's as a message shows it: control characters,
-// bytes that are no UTF-8 character and the backslash escaped (\e, \t,
-// \x01, \\), so that nothing in it acts on the terminal and the message
+// An argument of the user's as a message shows it: control characters, the
+// controls of bidirectional text, bytes that are no UTF-8 character and the
+// backslash escaped (\e, \t, \x01, \u202e, \\), so that nothing in it acts
+// on the terminal or reorders the line, and the message
 // stays one line.
 #pragma once
 
