@@ -21,10 +21,12 @@ int main(int argc, char** argv) {
   pointers.push_back(nullptr);
   if (const auto exit_code = zor::run_command_line(argc, pointers.data())) return *exit_code;
 
-  std::string why_not;
+  zor::terminal_refusal why_not;
   zor::terminal* const terminal = zor::open_user_terminal(why_not);
   if (terminal == nullptr) {
-    std::fputs(zor::localized(zor::messages::no_terminal, why_not).c_str(), stderr);
+    const zor::message& said =
+        why_not.cannot_place_cursor ? zor::messages::cannot_place_cursor : zor::messages::no_terminal;
+    std::fputs(zor::localized(said, why_not.reason).c_str(), stderr);
     return 1;
   }
   zor::start_console(*terminal);
