@@ -8,8 +8,6 @@
 namespace zor::design {
 namespace {
 
-constexpr double half_period = 0.693;
-
 double rank_of(double error, std::optional<double> duty_error) {
   return duty_error ? std::max(std::fabs(error), std::fabs(*duty_error)) : std::fabs(error);
 }
@@ -18,45 +16,16 @@ double rank_of(double error, std::optional<double> duty_error) {
 double approximate_rank(const circuit& c, const part_values& v, const target& t) {
   const double error = approximate_frequency(c, v) / t.frequency - 1;
   if (!c.astable || !t.duty) return std::fabs(error);
-  return rank_of(error, approximate_duty(v) / *t.duty - 1);
-}
-
-double& slot_of(part_values& v, part_slot s) {
-  switch (s) {
-    case part_slot::r1:
-      return v.r1;
-    case part_slot::r2:
-      return v.r2;
-    case part_slot::c1:
-      break;
-  }
-  return v.c1;
+  return rank_of(error, approximate_duty(c, v) / *t.duty - 1);
 }
 
 // Where the rank is least along the walked part, the others fixed: the
 // rank falls up to it and grows past it (both errors are monotonic in each
 // part), so the best series values on a line lie next to it and worsen
-// outward.
+// outward. Without a duty, and along C1, the exact value for the frequency.
 double best_along(const circuit& c, part_slot walked, const part_values& v, const target& t) {
-  if (!c.astable) {
-    const double factor = approximate_frequency(c, {1, 0, 1});
-    return factor / (t.frequency * (walked == part_slot::r1 ? v.c1 : v.r1));
-  }
-  // R1 + 2 R2 = a / C1 gives the frequency exactly.
-  const double a = 1 / (half_period * t.frequency);
-  switch (walked) {
-    case part_slot::r1:
-      // Without a duty, the frequency; with one, where the frequency's
-      // error equals the duty's.
-      return t.duty ? *t.duty * a / v.c1 - v.r2 : a / v.c1 - 2 * v.r2;
-    case part_slot::r2:
-      // With a duty, where the two errors are equal and opposite.
-      if (!t.duty) return (a / v.c1 - v.r1) / 2;
-      return (a / v.c1 + v.r1 / *t.duty - 2 * v.r1) / (4 - 1 / *t.duty);
-    case part_slot::c1:
-      break;
-  }
-  return a / (v.r1 + 2 * v.r2);
+  if (!c.astable || !t.duty || walked == part_slot::c1) return exact_part(c, walked, v, t.frequency);
+  return balanced_part(c, walked, v, t.frequency, *t.duty);
 }
 
 struct frontier {
@@ -184,25 +153,6 @@ std::vector<candidate> best_combinations(const circuit& c, const choices& r1, co
   std::sort(out.begin(), out.end(), better);
   if (out.size() > count) out.resize(count);
   return out;
-}
-
-double exact_part(const circuit& c, part_slot missing, const part_values& given, double frequency) {
-  part_values v = given;
-  slot_of(v, missing) = 0;
-  if (!c.astable) {
-    const double factor = approximate_frequency(c, {1, 0, 1});
-    return factor / (frequency * (missing == part_slot::r1 ? v.c1 : v.r1));
-  }
-  const double a = 1 / (half_period * frequency);
-  switch (missing) {
-    case part_slot::r1:
-      return a / v.c1 - 2 * v.r2;
-    case part_slot::r2:
-      return (a / v.c1 - v.r1) / 2;
-    case part_slot::c1:
-      break;
-  }
-  return a / (v.r1 + 2 * v.r2);
 }
 
 }  // namespace zor::design

@@ -52,11 +52,4 @@ std::size_t search_lines(const circuit& c, const choices& r1, const choices& r2,
 // and E24 in the default ranges.
 inline constexpr std::size_t max_search_lines = 1'000'000;
 
-// Which part a mode with one missing part solves for.
-enum class part_slot { r1, r2, c1 };
-
-// The value of the missing part that gives the target frequency exactly,
-// from the closed form; zero or less when no positive value does.
-double exact_part(const circuit& c, part_slot missing, const part_values& given, double frequency);
-
 }  // namespace zor::design

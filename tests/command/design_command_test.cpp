@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/generators.hpp"
 #include "num/extended.hpp"
 #include "num/number_display.hpp"
 #include "run_program.hpp"
@@ -33,7 +34,8 @@ std::string typed(double v) {
 }
 
 TEST(DesignCommand, EveryCandidateAsCalcShowsIt) {
-  for (const char* kind : {"nand", "nor", "not", "ne555", "multivibrator"}) {
+  for (const generator_record& g : generators) {
+    const std::string kind(g.name);
     const program_run design = run_program({"--design", kind, "--freq", "3.3k", "--count", "4", "--json"});
     ASSERT_EQ(design.exit_code, 0) << design.err;
     const auto j = nlohmann::json::parse(design.out);

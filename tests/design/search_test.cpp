@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/generators.hpp"
 #include "calc/quantities.hpp"
 #include "command/batch.hpp"
 #include "design/binary64.hpp"
@@ -44,7 +45,7 @@ decimal percent_of(double v) { return std::get<decimal>(parse_value(std::to_stri
 // as the batch calculation stores for R1 in ohms and C1 in microfarads; and
 // the same result lines.
 void expect_as_calc(const circuit& c, const candidate& k) {
-  const std::string lines = run_batch(c.screen, k.p.r1.typed(), k.p.c1.scaled(6).typed());
+  const std::string lines = run_batch(c.record->kind, k.p.r1.typed(), k.p.c1.scaled(6).typed());
   EXPECT_EQ(to_binary64(unpack_real6(frequency_hz)), k.e.nominal.frequency) << k.p.r1.typed();
   EXPECT_EQ(to_binary64(unpack_real6(period_s)), k.e.nominal.period) << k.p.r1.typed();
   // The designer's binary64 is the stored value itself, so it prints alike.
@@ -57,8 +58,8 @@ void expect_as_calc(const circuit& c, const candidate& k) {
 }
 
 TEST(FiveGenerators, EveryCandidateAsTheBatchCalculationGivesIt) {
-  for (const char* kind : {"nand", "nor", "not", "ne555", "multivibrator"}) {
-    const circuit& c = named(kind);
+  for (const generator_record& g : generators) {
+    const circuit& c = named(g.name);
     const choices r = series_values(series::e24, 1e3, 1e6), cap = series_values(series::e6, 1e-10, 1e-3);
     for (const double f : {1.0, 1e3, 33e3}) {
       const auto found = best_combinations(c, r, {}, cap, {f, std::nullopt}, default_tolerances, 10);
@@ -152,7 +153,8 @@ TEST(Tolerances, CornersAgainstADirectEvaluation) {
     EXPECT_LE(e.frequency.min, e.nominal.frequency * (1 + close));
     EXPECT_GE(e.frequency.max, e.nominal.frequency * (1 - close));
     if (kind.astable) {
-      const interval duty = over_corners(v, c.tr / 100, c.tc / 100, true, approximate_duty);
+      const interval duty = over_corners(v, c.tr / 100, c.tc / 100, true,
+                                         [&](const part_values& x) { return approximate_duty(kind, x); });
       EXPECT_TRUE(near(e.duty.min, duty.min, close));
       EXPECT_TRUE(near(e.duty.max, duty.max, close));
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/console.hpp"
+#include "calc/formula_sites.hpp"
 #include "num/fault_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/real6.hpp"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "calc/formula_sites.hpp"
 #include "num/fault_sites.hpp"
 #include "num/pow10.hpp"
 #include "num/real6.hpp"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "calc/formula_sites.hpp"
 #include "num/fault_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/real6.hpp"

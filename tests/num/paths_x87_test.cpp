@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "calc/formula_sites.hpp"
 #include "num/fault_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/number_display.hpp"
