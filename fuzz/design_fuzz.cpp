@@ -14,13 +14,16 @@
 #include <vector>
 
 #include "design/design.hpp"
+#include "design/options.hpp"
 
 namespace {
 
-const std::set<std::string> option_names = {"",        "kind",       "freq",        "duty",        "r1",
-                                            "r2",      "c1",         "series",      "cap-series",  "r-range",
-                                            "c-range", "r-tolerance", "c-tolerance", "count",       "json",
-                                            "help"};
+// The options a usage error may name: the designer's, the kind, or none.
+const std::set<std::string> option_names = [] {
+  std::set<std::string> names = {"", "kind"};
+  for (const zor::design::option_row& row : zor::design::option_rows) names.emplace(row.name);
+  return names;
+}();
 
 void check(bool ok) {
   if (!ok) std::abort();

@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "design/options.hpp"
 #include "design/report.hpp"
 
 namespace zor::design {
@@ -11,20 +16,9 @@ constexpr std::string_view help_english =
     "  zor --design KIND [OPTIONS]   (or -d KIND)\n"
     "KIND is one of the five above or ne555-astable: the NE555 astable with R1\n"
     "from the supply to the discharge pin, R2 from there to threshold and\n"
-    "trigger and C1 to ground; high time 0.693 (R1 + R2) C1, low time 0.693 R2 C1.\n"
-    "  --freq F            the frequency wanted\n"
-    "  --duty D            the duty wanted, 60% or 0.6 (ne555-astable only; this\n"
-    "                      circuit gives only more than 50 % and less than 100 %)\n"
-    "  --r1 R, --r2 R, --c1 C  parts that are given (--r2: ne555-astable only)\n"
-    "  --series E6|E12|E24|E48|E96|E192  series of the resistors (default E24)\n"
-    "  --cap-series E3|E6|E12|E24        series of the capacitors (default E6)\n"
-    "  --r-range MIN:MAX   where a search looks for resistors (default 1k:1M)\n"
-    "  --c-range MIN:MAX   where it looks for capacitors (default 100p:1000u)\n"
-    "  --r-tolerance PCT   of the resistors (default from the series: E6 20,\n"
-    "                      E12 10, E24 5, E48 2, E96 1, E192 0.5)\n"
-    "  --c-tolerance PCT   of the capacitors (default 10)\n"
-    "  --count N           combinations a search shows (default 5, at most 100)\n"
-    "  --json              one JSON object; numbers in ohms, farads, hertz, seconds\n"
+    "trigger and C1 to ground; high time 0.693 (R1 + R2) C1, low time 0.693 R2 C1.\n";
+
+constexpr std::string_view help_english_end =
     "Every part given: the frequency and the period (ne555-astable: also the high\n"
     "and low time and the duty), each with its smallest and largest value over the\n"
     "parts' tolerances. --freq and every part but one: the exact value of the\n"
@@ -50,20 +44,9 @@ constexpr std::string_view help_russian =
     "  zor --design ВИД [КЛЮЧИ]   (или -d ВИД)\n"
     "ВИД: один из пяти выше или ne555-astable: мультивибратор на таймере NE555,\n"
     "R1 от питания к выводу разряда, R2 от него к порогу и запуску, C1 на общий;\n"
-    "импульс 0,693 (R1 + R2) C1, пауза 0,693 R2 C1.\n"
-    "  --freq F            нужная частота\n"
-    "  --duty D            нужный коэффициент заполнения, 60% или 0,6 (только\n"
-    "                      ne555-astable; схема даёт больше 50 % и меньше 100 %)\n"
-    "  --r1 R, --r2 R, --c1 C  заданные детали (--r2: только ne555-astable)\n"
-    "  --series E6|E12|E24|E48|E96|E192  ряд резисторов (обычно E24)\n"
-    "  --cap-series E3|E6|E12|E24        ряд конденсаторов (обычно E6)\n"
-    "  --r-range МИН:МАКС  где искать резисторы (обычно 1k:1M)\n"
-    "  --c-range МИН:МАКС  где искать конденсаторы (обычно 100p:1000u)\n"
-    "  --r-tolerance ПРОЦ  допуск резисторов (обычно по ряду: E6 20, E12 10,\n"
-    "                      E24 5, E48 2, E96 1, E192 0,5)\n"
-    "  --c-tolerance ПРОЦ  допуск конденсаторов (обычно 10)\n"
-    "  --count N           сколько сочетаний показать (обычно 5, от 1 до 100)\n"
-    "  --json              один объект JSON; числа в омах, фарадах, герцах, секундах\n"
+    "импульс 0,693 (R1 + R2) C1, пауза 0,693 R2 C1.\n";
+
+constexpr std::string_view help_russian_end =
     "Заданы все детали: частота и период (у ne555-astable также импульс, пауза и\n"
     "заполнение), у каждого наименьшее и наибольшее значение при допусках деталей.\n"
     "--freq и все детали, кроме одной: точное значение недостающей детали, затем\n"
@@ -85,8 +68,60 @@ constexpr std::string_view help_russian =
 
 // clang-format on
 
+// The options' lines: "  --NAME VALUE" and the option's help from the
+// help's column on, or two blanks after a longer start; the lines that list
+// a series' choices line their help up with each other.
+std::string option_lines(language lang) {
+  constexpr std::size_t column = 22;
+  struct entry {
+    std::string start;
+    const option_row* row;
+  };
+  std::vector<entry> entries;
+  for (const option_row& row : option_rows) {
+    if (row.place == help_place::absent) continue;
+    std::string start = "--" + std::string(row.name);
+    if (row.form == value_form::series) {
+      for (const series s : series_choices(*row.q)) {
+        start += s == series_choices(*row.q).front() ? " " : "|";
+        start += series_name(s);
+      }
+    } else if (row.form != value_form::flag) {
+      start += " " + std::string(row.value_name.in(lang));
+    }
+    if (row.place == help_place::beside_above) {
+      entries.back().start += ", " + start;
+    } else {
+      entries.push_back({"  " + start, &row});
+    }
+  }
+  // Each run of entries, a run of those that list choices or an entry
+  // alone, has its help in one column.
+  const auto lists_choices = [&](std::size_t i) { return entries[i].row->form == value_form::series; };
+  std::string out;
+  for (std::size_t i = 0; i < entries.size();) {
+    std::size_t end = i + 1;
+    while (lists_choices(i) && end < entries.size() && lists_choices(end)) ++end;
+    std::size_t at = column;
+    for (std::size_t j = i; j < end; ++j) at = std::max(at, width(entries[j].start) + 2);
+    for (; i < end; ++i) {
+      out += entries[i].start + std::string(at - width(entries[i].start), ' ');
+      for (const char ch : option_help(*entries[i].row, lang)) {
+        out += ch;
+        if (ch == '\n') out += std::string(at, ' ');
+      }
+      out += '\n';
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
-std::string help_text(language lang) { return std::string(lang == language::russian ? help_russian : help_english); }
+std::string help_text(language lang) {
+  const bool ru = lang == language::russian;
+  return std::string(ru ? help_russian : help_english) + option_lines(lang) +
+         std::string(ru ? help_russian_end : help_english_end);
+}
 
 }  // namespace zor::design

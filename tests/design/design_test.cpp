@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/generators.hpp"
 #include "design/design.hpp"
 #include "design/format.hpp"
 #include "text/cp866.hpp"
@@ -169,13 +170,18 @@ TEST_P(DesignUsage, OneLineExitTwoNothingOnOutput) {
   EXPECT_EQ(d.exit_code, 2);
   EXPECT_EQ(d.output, "");
   EXPECT_EQ(d.bad_option, c.bad_option);
-  EXPECT_EQ(d.error, std::string("zor: ") + c.message + "; see 'zor --design --help'\n");
+  // "{kinds}" stands for the table's circuits.
+  std::string message = c.message;
+  std::string kinds;
+  for (const generator_record& g : generator_table) kinds += (kinds.empty() ? "" : ", ") + std::string(g.name);
+  if (const auto at = message.find("{kinds}"); at != std::string::npos) message.replace(at, 7, kinds);
+  EXPECT_EQ(d.error, "zor: " + message + "; see 'zor --design --help'\n");
 }
 
 // clang-format off
 const error_case errors[] = {
-    {{}, "kind", "--design needs KIND (nand, nor, not, ne555, multivibrator, ne555-astable)"},
-    {{"bridge"}, "kind", "unknown KIND 'bridge' (nand, nor, not, ne555, multivibrator, ne555-astable)"},
+    {{}, "kind", "--design needs KIND ({kinds})"},
+    {{"bridge"}, "kind", "unknown KIND 'bridge' ({kinds})"},
     {{"nand", "nor"}, "", "unexpected argument 'nor'"},
     {{"nand", "--r1", "4k7\n1", "--c1", "1n"}, "r1", "--r1 '4k7\\n1': unknown suffix"},
     {{"nand", "--r1", "\x1b[31mRED\x01\xc0\xb1", "--c1", "1n"}, "r1",
