@@ -25,10 +25,12 @@ int main(int argc, char** argv) {
     return *exit_code;
   }
 
-  std::string why_not;
+  zor::terminal_refusal why_not;
   zor::terminal* const terminal = zor::open_user_terminal(why_not);
   if (terminal == nullptr) {
-    std::fputs(zor::localized(zor::messages::no_terminal, why_not).c_str(), stderr);
+    const zor::message& said =
+        why_not.cannot_place_cursor ? zor::messages::cannot_place_cursor : zor::messages::no_terminal;
+    std::fputs(zor::localized(said, why_not.reason).c_str(), stderr);
     zor::platform::before_exit(1);
     return 1;
   }

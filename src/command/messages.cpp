@@ -89,6 +89,7 @@ constexpr auto r1_blank_ru = "значение R1 пустое"_cp866;
 constexpr auto c1_blank_ru = "значение C1 пустое"_cp866;
 constexpr auto cannot_write_ru = "zor: вывод не записан: {}\n"_cp866;
 constexpr auto no_terminal_ru = "zor: нет терминала: {}\n"_cp866;
+constexpr auto cannot_place_cursor_ru = "zor: терминал '{}' не умеет ставить курсор в любое место экрана, а экранам zor это нужно\n"_cp866;
 
 // clang-format on
 
@@ -210,6 +211,9 @@ const message r1_blank{"R1 is blank", r1_blank_ru};
 const message c1_blank{"C1 is blank", c1_blank_ru};
 const message cannot_write{"zor: cannot write the output: {}\n", cannot_write_ru};
 const message no_terminal{"zor: no terminal: {}\n", no_terminal_ru};
+const message cannot_place_cursor{
+    "zor: terminal '{}' cannot place the cursor anywhere on the screen, as zor's screens need\n",
+    cannot_place_cursor_ru};
 
 }  // namespace messages
 

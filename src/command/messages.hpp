@@ -61,7 +61,8 @@ extern const message calc_twice;
 extern const message r1_blank;
 extern const message c1_blank;
 extern const message cannot_write;
-extern const message no_terminal;  // the interactive run's, with the reason
+extern const message no_terminal;          // the interactive run's, with the reason
+extern const message cannot_place_cursor;  // the same, with the terminal's name
 
 }  // namespace messages
 

@@ -34,7 +34,7 @@ using option_value = std::variant<std::monostate, decimal, series, std::size_t, 
 
 class designer {
  public:
-  designer(language lang, encoding e) : lang_(lang), st_{lang, e} {}
+  designer(language lang, encoding e, std::size_t columns) : lang_(lang), st_{lang, e} { set_.columns = columns; }
 
   design_outcome run(const std::vector<std::string>& args);
 
@@ -64,6 +64,7 @@ class designer {
   design_outcome all_given();
   design_outcome one_missing(part_slot missing);
   design_outcome search();
+  design_outcome answer(const found& f) const;
 
   language lang_;
   style st_;
@@ -81,6 +82,7 @@ class designer {
 constexpr words needs_kind{"--design needs KIND ({kinds})", "для --design нужен ВИД ({kinds})"};
 constexpr words unknown_kind{"unknown KIND '{arg}' ({kinds})", "неизвестный ВИД '{arg}' ({kinds})"};
 constexpr words unknown_option{"unknown option '{arg}' for --design", "неизвестный ключ '{arg}' для --design"};
+constexpr words ambiguous_option{"option '{arg}' is ambiguous: {options}", "ключ '{arg}' неоднозначен: {options}"};
 constexpr words needs_value{"option '--{option}' needs a value", "ключу '--{option}' нужно значение"};
 constexpr words takes_no_value{"option '--{option}' takes no value", "ключ '--{option}' пишется без значения"};
 constexpr words given_twice{"--{option} given more than once", "--{option} указан больше одного раза"};
@@ -131,6 +133,9 @@ words problem_words(value_problem p) {
     case value_problem::out_of_range:
       return {"--{option} '{arg}': outside 1e-30 to 1e30 {unit}, beyond what the calculation holds",
               "--{option} '{arg}': вне пределов от 1e-30 до 1e30 {unit}, вычисление их не вмещает"};
+    case value_problem::ambiguous_comma:
+      return {"--{option} '{arg}' is ambiguous: '{point}' or '{thousands}'? Write either without the comma",
+              "--{option} '{arg}' неоднозначно: '{point}' или '{thousands}'? Напишите одно из них без запятой"};
     case value_problem::too_many_digits:
       break;
   }
@@ -145,6 +150,8 @@ words quantity_words(quantity q) {
       return {"a capacitance", "ёмкость"};
     case quantity::frequency:
       return {"a frequency", "частота"};
+    case quantity::time:
+      return {"a time", "время"};
     case quantity::duty:
     case quantity::percent:
       break;
@@ -160,6 +167,8 @@ words unit_words(quantity q) {
       return {"farads", "Ф"};
     case quantity::frequency:
       return {"Hz", "Гц"};
+    case quantity::time:
+      return {"s", "с"};
     case quantity::duty:
     case quantity::percent:
       break;
@@ -167,12 +176,32 @@ words unit_words(quantity q) {
   return {"", ""};
 }
 
+// The byte where the character number `n` of UTF-8 text starts.
+std::size_t character_offset(std::string_view utf8, std::size_t n) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && seen++ == n) return i;
+  }
+  return utf8.size();
+}
+
 usage_error designer::error(std::string_view option, std::string_view pattern, std::string_view argument) const {
   // The user's text arrives here as UTF-8; its control characters and
-  // broken bytes are shown escaped, as in every usage error.
-  return {std::string(option),
-          filled(pattern,
-                 {{"option", option}, {"kinds", circuit_names()}, {"arg", shown_argument(argument, encoding::utf8)}})};
+  // broken bytes are shown escaped, as in every usage error. A long one
+  // shows its first and last characters and its length: '1111…1111' (10000
+  // characters).
+  constexpr std::size_t longest = 64, kept = 4;
+  const std::size_t count = width(argument);
+  std::string shown = shown_argument(argument, encoding::utf8);
+  std::string with_length(pattern);
+  if (count > longest) {
+    shown = shown_argument(argument.substr(0, character_offset(argument, kept)), encoding::utf8) + "\u2026" +
+            shown_argument(argument.substr(character_offset(argument, count - kept)), encoding::utf8);
+    const std::string length =
+        "' (" + std::to_string(count) + (lang_ == language::russian ? " символов)" : " characters)");
+    if (const auto at = with_length.find("'{arg}'"); at != std::string::npos) with_length.replace(at + 6, 1, length);
+  }
+  return {std::string(option), filled(with_length, {{"option", option}, {"kinds", circuit_names()}, {"arg", shown}})};
 }
 
 design_outcome designer::fail(const usage_error& e) const {
@@ -185,6 +214,10 @@ design_outcome designer::fail(const usage_error& e) const {
   line += e.line;
   line += help;
   out.error = encoded(line, st_.enc);
+  // Under --json a program reads the error from standard output too.
+  if (json_) {
+    out.output = encoded("{\"error\":" + json_string(e.line) + ",\"option\":" + json_string(e.option) + "}\n", st_.enc);
+  }
   return out;
 }
 
@@ -218,6 +251,14 @@ std::optional<usage_error> designer::read_words(const std::vector<std::string>& 
         chosen = &row;
         ++matches;
       }
+    }
+    if (matches > 1) {
+      // Each option the start could be, in the table's order.
+      std::string could_be;
+      for (const option_row& row : option_rows) {
+        if (row.name.starts_with(name)) could_be += (could_be.empty() ? "--" : ", --") + std::string(row.name);
+      }
+      return error("", filled(ambiguous_option.in(lang_), {{"options", could_be}}), arg.substr(0, equals));
     }
     if (matches != 1) return error("", unknown_option, arg.substr(0, equals));
     std::optional<std::string>& slot = texts_[index_of(chosen->id)];
@@ -300,10 +341,14 @@ std::optional<decimal> designer::number(option o) const {
 
 usage_error designer::value_refused(const option_row& row, std::string_view text, const value_error& e) const {
   const quantity q = *row.q;
+  // The two readings of an ambiguous comma come from the user's text too,
+  // shown as it is.
   const std::string pattern =
       filled(problem_words(e.problem).in(lang_), {{"found", quantity_words(e.unit_found).in(lang_)},
                                                   {"what", quantity_words(q).in(lang_)},
-                                                  {"unit", unit_words(q).in(lang_)}});
+                                                  {"unit", unit_words(q).in(lang_)},
+                                                  {"point", shown_argument(e.as_point, encoding::utf8)},
+                                                  {"thousands", shown_argument(e.as_thousands, encoding::utf8)}});
   return error(row.name, pattern, text);
 }
 
@@ -389,6 +434,11 @@ std::optional<usage_error> designer::read_request() {
 }
 
 design_outcome designer::run(const std::vector<std::string>& args) {
+  // Whether the answer, and so an error, is JSON: --json or a start of it,
+  // wherever it stands, before the words are read.
+  for (const std::string& a : args) {
+    if (a.size() > 2 && std::string_view("--json").starts_with(a)) json_ = true;
+  }
   if (auto e = read_words(args)) return fail(*e);
   if (given(option::help)) return {0, encoded(help_text(lang_), st_.enc), "", ""};
   if (auto e = read_request()) return fail(*e);
@@ -405,7 +455,13 @@ int designer::missing_parts() const { return !set_.r1_given + (set_.c->astable &
 
 // The frequency and duty asked for, as the search and its ranking take them.
 target designer::wanted() const {
-  return {freq_->to_double(), duty_ ? std::optional(duty_->to_double()) : std::nullopt};
+  target t{freq_->to_double(), duty_ ? std::optional(duty_->to_double()) : std::nullopt};
+  t.frequency_exactly = *freq_;
+  return t;
+}
+
+design_outcome designer::answer(const found& f) const {
+  return {0, encoded(json_ ? json_of_found(set_, f, st_) : text_of_found(set_, f, st_), st_.enc), "", ""};
 }
 
 design_outcome designer::all_given() {
@@ -413,7 +469,8 @@ design_outcome designer::all_given() {
   const parts p{*r1_, c.astable ? *r2_ : decimal{}, *c1_};
   if (!calculable(c, values_of(p))) return fail(error("", beyond_calculation));
   const evaluation e = evaluate(c, p, set_.tol);
-  return {0, json_ ? json_of_parts(c, p, e) : encoded(text_of_parts(set_, p, e, st_), st_.enc), "", ""};
+  const std::vector<warning> w = part_warnings(c, p, e.nominal.frequency);
+  return {0, encoded(json_ ? json_of_parts(set_, p, e, w, st_) : text_of_parts(set_, p, e, w, st_), st_.enc), "", ""};
 }
 
 design_outcome designer::one_missing(part_slot missing) {
@@ -426,7 +483,8 @@ design_outcome designer::one_missing(part_slot missing) {
     const std::string pattern = filled(unreachable.in(lang_), {{"part", missing_name}});
     return fail(error(row_of(option::freq).name, pattern, *text(option::freq)));
   }
-  if (!(x >= 1e-40 && x <= 1e40)) return fail(error(option::freq, needs_beyond, *text(option::freq)));
+  // Within what a value may be, so that the part reads back as typed.
+  if (!(x >= 1e-30 && x <= 1e30)) return fail(error(option::freq, needs_beyond, *text(option::freq)));
 
   // The nearest series values below and above; one when the exact value is
   // a series value.
@@ -453,8 +511,22 @@ design_outcome designer::one_missing(part_slot missing) {
     f.candidates.push_back(assess(c, with, t, set_.tol));
   }
   if (f.candidates.empty()) return fail(error(option::freq, needs_beyond, *text(option::freq)));
-  std::sort(f.candidates.begin(), f.candidates.end(), better);
-  return {0, json_ ? json_of_found(c, f) : encoded(text_of_found(set_, f, st_), st_.enc), "", ""};
+  // The part is chosen for the frequency; the duty follows from it, so the
+  // frequency's error ranks first.
+  std::sort(f.candidates.begin(), f.candidates.end(), [](const candidate& a, const candidate& b) {
+    const double ea = std::round(std::fabs(a.error) * 1e10), eb = std::round(std::fabs(b.error) * 1e10);
+    return ea != eb ? ea < eb : better(a, b);
+  });
+  if (c.astable && t.duty) {
+    part_values exactly = values_of(p);
+    (missing == part_slot::r1 ? exactly.r1 : missing == part_slot::r2 ? exactly.r2 : exactly.c1) = x;
+    const double duty = approximate_duty(c, exactly);
+    // Off by more than one percentage point.
+    if (std::fabs(duty - *t.duty) > 0.01) f.warnings.push_back({warning_kind::duty_not_met, "", duty, {}, *t.duty});
+  }
+  const std::vector<warning> w = part_warnings(c, f.candidates.front().p, t.frequency);
+  f.warnings.insert(f.warnings.end(), w.begin(), w.end());
+  return answer(f);
 }
 
 design_outcome designer::search() {
@@ -471,15 +543,23 @@ design_outcome designer::search() {
   if (search_lines(c, r1, r2, c1) > max_search_lines) return fail(error(option::r_range, too_many_lines));
   found f;
   f.wanted = t;
-  f.candidates = best_combinations(c, r1, r2, c1, t, set_.tol, count_);
+  const search_result r = best_combinations(c, r1, r2, c1, t, set_.tol, count_);
+  f.candidates = r.candidates;
   if (f.candidates.empty()) return fail(error("", nothing_found));
-  return {0, json_ ? json_of_found(c, f) : encoded(text_of_found(set_, f, st_), st_.enc), "", ""};
+  if (r.outside) f.warnings.push_back({warning_kind::outside_reach, "", 0, r.reach, 0});
+  if (t.duty && r.duty_reach && (*t.duty < r.duty_reach->min || *t.duty > r.duty_reach->max)) {
+    f.warnings.push_back({warning_kind::duty_unreachable, "", 0, *r.duty_reach, *t.duty});
+  }
+  const std::vector<warning> w = part_warnings(c, f.candidates.front().p, t.frequency);
+  f.warnings.insert(f.warnings.end(), w.begin(), w.end());
+  return answer(f);
 }
 
 }  // namespace
 
-design_outcome run_design(const std::vector<std::string>& args, language lang, encoding text_encoding) {
-  return designer(lang, text_encoding).run(args);
+design_outcome run_design(const std::vector<std::string>& args, language lang, encoding text_encoding,
+                          std::size_t columns) {
+  return designer(lang, text_encoding, columns).run(args);
 }
 
 std::string design_help(language lang, encoding text_encoding) { return encoded(help_text(lang), text_encoding); }

@@ -19,8 +19,6 @@ constexpr bool rows_in_order() {
     if (index_of(row.id) != i) return false;
     if (row.follows && (index_of(*row.follows) >= i || row_of(*row.follows).form != value_form::series)) return false;
     if (row.place == help_place::beside_above && i == 0) return false;
-    // A whole number is read up to its largest value's digits.
-    if (row.form == value_form::whole && row.bounds == nullptr) return false;
     if ((row.form == value_form::number || row.form == value_form::range || row.form == value_form::series) && !row.q) {
       return false;
     }
@@ -62,6 +60,8 @@ std::string_view quantity_name(quantity q) {
       return "frequency";
     case quantity::duty:
       return "duty";
+    case quantity::time:
+      return "time";
     case quantity::percent:
       break;
   }

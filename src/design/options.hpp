@@ -156,8 +156,11 @@ inline constexpr std::array option_rows = {
                         "допуск резисторов (обычно по ряду: E6 20, E12 10,\n"
                         "E24 5, E48 2, E96 1, E192 0,5)"}},
     option_row{.id = option::c_tolerance, .name = "c-tolerance", .form = value_form::number, .q = quantity::percent,
-               .fallback = "10", .bounds = &tolerance_limits, .value_name = {"PCT", "ПРОЦ"},
-               .help = {"of the capacitors (default {default})", "допуск конденсаторов (обычно {default})"}},
+               .follows = option::cap_series, .bounds = &tolerance_limits, .value_name = {"PCT", "ПРОЦ"},
+               .help = {"of the capacitors (default from their series: E3 and\n"
+                        "E6 20, E12 10, E24 5)",
+                        "допуск конденсаторов (обычно по ряду: E3 и E6 20,\n"
+                        "E12 10, E24 5)"}},
     option_row{.id = option::count, .name = "count", .form = value_form::whole, .fallback = "5",
                .bounds = &count_limits, .value_name = {"N", "N"},
                .help = {"combinations a search shows (default {default}, at most {max})",

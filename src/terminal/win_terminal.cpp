@@ -115,7 +115,7 @@ terminal_size size_of(const CONSOLE_SCREEN_BUFFER_INFO& info) {
 
 class win_terminal final : public terminal {
  public:
-  bool open(std::string& why_not);
+  bool open(terminal_refusal& why_not);
 
   void show(const screen& s) override;
   void bell() override;
@@ -152,7 +152,7 @@ class win_terminal final : public terminal {
   std::array<CHAR_INFO, screen_columns * screen_rows> cells_{};
 };
 
-bool win_terminal::open(std::string& why_not) {
+bool win_terminal::open(terminal_refusal& why_not) {
   in_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                     0, nullptr);
   out_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -161,7 +161,7 @@ bool win_terminal::open(std::string& why_not) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (in_ == INVALID_HANDLE_VALUE || out_ == INVALID_HANDLE_VALUE || !GetConsoleMode(in_, &f.input_mode) ||
       !GetConsoleMode(out_, &f.output_mode) || !GetConsoleScreenBufferInfo(out_, &info)) {
-    why_not = "no console";
+    why_not.reason = "no console";
     if (in_ != INVALID_HANDLE_VALUE) CloseHandle(in_);
     if (out_ != INVALID_HANDLE_VALUE) CloseHandle(out_);
     return false;
@@ -353,6 +353,6 @@ void win_terminal::finish(bool message_follows) {
 
 }  // namespace
 
-terminal* open_user_terminal(std::string& why_not) { return open_once<win_terminal>(why_not); }
+terminal* open_user_terminal(terminal_refusal& why_not) { return open_once<win_terminal>(why_not); }
 
 }  // namespace zor

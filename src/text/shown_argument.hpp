@@ -1,7 +1,8 @@
-// An argument of the user's as a message shows it: control characters,
-// bytes that are no character of the encoding and the backslash escaped
-// (\e, \t, \x01, \\), so that nothing in it acts on the terminal and the
-// message stays one line.
+// An argument of the user's as a message shows it: control characters, the
+// controls of bidirectional text, bytes that are no character of the
+// encoding and the backslash escaped (\e, \t, \x01, \u202e, \\), so that
+// nothing in it acts on the terminal or reorders the line, and the message
+// stays one line.
 #pragma once
 
 #include <string>

@@ -90,14 +90,14 @@ class DesignLocales : public russian_locales {};
 TEST_F(DesignLocales, RussianInUtf8AndInCodePage866) {
   const program_run utf8 = run_program({"--design", "nand", "--r1", "4,7 кОм", "--c1", "0,1 мкФ"}, in("ru_RU.UTF-8"));
   EXPECT_EQ(utf8.exit_code, 0) << utf8.err;
-  EXPECT_NE(utf8.out.find("\nчастота  1,106 кГц  957,9 Гц   1,294 кГц\n"), std::string::npos) << utf8.out;
+  EXPECT_NE(utf8.out.find("\nчастота  1,106 кГц  878,1 Гц   1,456 кГц\n"), std::string::npos) << utf8.out;
 
   // The arguments come as the locale's bytes, and so does the output.
   const program_run cp =
       run_program({"--design", "nand", "--r1", std::string("4,7 кОм"_cp866), "--c1", std::string("0,1 мкФ"_cp866)},
                   in("ru_RU.IBM866"));
   EXPECT_EQ(cp.exit_code, 0) << cp.err;
-  EXPECT_NE(cp.out.find(std::string("\nчастота  1,106 кГц  957,9 Гц   1,294 кГц\n"_cp866)), std::string::npos)
+  EXPECT_NE(cp.out.find(std::string("\nчастота  1,106 кГц  878,1 Гц   1,456 кГц\n"_cp866)), std::string::npos)
       << cp.out;
   EXPECT_EQ(cp.out.find("частота"), std::string::npos) << "no UTF-8";
 

@@ -108,6 +108,17 @@ TEST(Describe, KindsTakeTheOptionsTheyList) {
   EXPECT_EQ(series["choices"], json({"E3", "E6", "E12", "E24"}));
 }
 
+// A whole number is read up to its largest value's digits, so it has
+// limits. (Checked here: the sanitizers' build takes no address's
+// comparison as a constant.)
+TEST(OptionsTable, AWholeNumberHasLimits) {
+  for (const design::option_row& row : design::option_rows) {
+    if (row.form == design::value_form::whole) {
+      EXPECT_NE(row.bounds, nullptr) << row.name;
+    }
+  }
+}
+
 // The rows laid out: the help's column, a start too long for it, entries
 // beside the one above, the series' lines aligned with each other, a help
 // going on over two lines, the defaults and limits put in.
@@ -124,7 +135,8 @@ TEST(OptionsHelp, LinesFromTheRows) {
       "  --c-range MIN:MAX   where it looks for capacitors (default 100p:1000u)\n"
       "  --r-tolerance PCT   of the resistors (default from the series: E6 20,\n"
       "                      E12 10, E24 5, E48 2, E96 1, E192 0.5)\n"
-      "  --c-tolerance PCT   of the capacitors (default 10)\n"
+      "  --c-tolerance PCT   of the capacitors (default from their series: E3 and\n"
+      "                      E6 20, E12 10, E24 5)\n"
       "  --count N           combinations a search shows (default 5, at most 100)\n"
       "  --json              one JSON object; numbers in ohms, farads, hertz, seconds\n";
   EXPECT_NE(help.find(lines), std::string::npos) << help;
