@@ -28,9 +28,10 @@ int main(int argc, char** argv) {
   zor::terminal_refusal why_not;
   zor::terminal* const terminal = zor::open_user_terminal(why_not);
   if (terminal == nullptr) {
-    const zor::message& said =
-        why_not.cannot_place_cursor ? zor::messages::cannot_place_cursor : zor::messages::no_terminal;
-    std::fputs(zor::localized(said, why_not.reason).c_str(), stderr);
+    const std::string said = why_not.cannot_place_cursor
+                                 ? zor::localized(zor::messages::cannot_place_cursor, {{"terminal", why_not.reason}})
+                                 : zor::localized(zor::messages::no_terminal, {{"reason", why_not.reason}});
+    std::fputs(said.c_str(), stderr);
     zor::platform::before_exit(1);
     return 1;
   }

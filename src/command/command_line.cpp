@@ -30,7 +30,7 @@ constexpr int write_failure_exit = 1;
 int print(std::string_view text) {
   if (!standard_output_was_closed() && platform::write_all(STDOUT_FILENO, text)) return 0;
   const int error = standard_output_was_closed() ? EBADF : errno;
-  platform::write_all(STDERR_FILENO, localized(messages::cannot_write, std::strerror(error)));
+  platform::write_all(STDERR_FILENO, localized(messages::cannot_write, {{"reason", std::strerror(error)}}));
   return write_failure_exit;
 }
 
@@ -47,7 +47,7 @@ std::string_view option_text(const char* arg) {
 }
 
 // A usage error, its line made now and written when the command is acted on.
-command usage(const message& what, std::initializer_list<std::string_view> arguments = {}) {
+command usage(const message& what, std::initializer_list<filling> arguments = {}) {
   return {.what = command::action::usage_error, .error_line = usage_error_line(what, arguments)};
 }
 
@@ -56,27 +56,27 @@ command usage(const message& what, std::initializer_list<std::string_view> argum
 command refused_option(int c, const char* arg) {
   // A value given to an option that takes none; some getopt_long
   // (mingw-w64's) report it as a missing value.
-  if (optopt == 'h' || optopt == 'V') return usage(messages::takes_no_value, {option_text(arg)});
-  if (c == ':') return usage(messages::needs_kind, {option_text(arg)});
+  if (optopt == 'h' || optopt == 'V') return usage(messages::takes_no_value, {{"option", option_text(arg)}});
+  if (c == ':') return usage(messages::needs_kind, {{"option", option_text(arg)}});
   // An unknown long option, or an unknown short option (a negative number
   // before --calc, most likely, when it is a digit or a point).
-  if (optopt == 0) return usage(messages::unknown_option, {option_text(arg)});
+  if (optopt == 0) return usage(messages::unknown_option, {{"option", option_text(arg)}});
   const char short_option[] = {'-', static_cast<char>(optopt), '\0'};
   const bool numeric = number_start(static_cast<char>(optopt));
-  return usage(numeric ? messages::unknown_option_negative : messages::unknown_option, {short_option});
+  return usage(numeric ? messages::unknown_option_negative : messages::unknown_option, {{"option", short_option}});
 }
 
 // The batch calculation that --calc KIND and the operands ask for.
 command calculation(const char* kind, const std::vector<std::string_view>& operands) {
   if (kind == nullptr) {
     if (operands.empty()) return {};
-    return usage(messages::unexpected_argument, {operands.front()});
+    return usage(messages::unexpected_argument, {{"argument", operands.front()}});
   }
   const generator_record* chosen = generator_named(kind);
-  if (chosen == nullptr) return usage(messages::unknown_kind, {kind, kind_names()});
+  if (chosen == nullptr) return usage(messages::unknown_kind, {{"kind", kind}, {"kinds", kind_names()}});
   if (operands.empty()) return usage(messages::needs_r1_and_c1);
   if (operands.size() == 1) return usage(messages::needs_c1);
-  if (operands.size() > 2) return usage(messages::unexpected_argument, {operands[2]});
+  if (operands.size() > 2) return usage(messages::unexpected_argument, {{"argument", operands[2]}});
   switch (find_blank_argument(operands[0], operands[1])) {
     case blank_argument::r1:
       return usage(messages::r1_blank);

@@ -15,15 +15,9 @@
 #include "design/series.hpp"
 #include "design/values.hpp"
 #include "text/language.hpp"
+#include "text/message.hpp"
 
 namespace zor::design {
-
-// A text in both languages, UTF-8.
-struct words {
-  std::string_view english;
-  std::string_view russian;
-  constexpr std::string_view in(language l) const { return l == language::russian ? russian : english; }
-};
 
 // The options, in the order of the table (and of the help).
 enum class option {
@@ -60,7 +54,7 @@ enum class value_form {
 struct limits {
   double min = 0, max = 0;
   bool min_included = true, max_included = true;
-  words refused;
+  message refused;
   constexpr bool admit(double v) const {
     return (min_included ? v >= min : v > min) && (max_included ? v <= max : v < max);
   }
@@ -106,14 +100,14 @@ struct option_row {
   // series'), or none.
   std::string_view fallback = {};
   std::optional<option> follows = std::nullopt;
-  const limits* bounds = nullptr;
+  std::optional<limits> bounds = std::nullopt;
   kinds for_kinds = kinds::every;
   // The value's name in the help ("F", "MIN:MAX"); empty for a series, whose
   // help lists its choices.
-  words value_name = {};
+  message value_name = {};
   // The help beside the option, with "{default}", "{min}" and "{max}"; a
   // line break goes on in the help's column.
-  words help = {};
+  message help = {};
   help_place place = help_place::own_line;
 };
 
@@ -122,7 +116,7 @@ inline constexpr std::array option_rows = {
     option_row{.id = option::freq, .name = "freq", .form = value_form::number, .q = quantity::frequency,
                .value_name = {"F", "F"}, .help = {"the frequency wanted", "нужная частота"}},
     option_row{.id = option::duty, .name = "duty", .form = value_form::number, .q = quantity::duty,
-               .bounds = &duty_limits, .for_kinds = kinds::astable, .value_name = {"D", "D"},
+               .bounds = duty_limits, .for_kinds = kinds::astable, .value_name = {"D", "D"},
                .help = {"the duty wanted, 60% or 0.6 (ne555-astable only; this\n"
                         "circuit gives only more than {min} % and less than {max} %)",
                         "нужный коэффициент заполнения, 60% или 0,6 (только\n"
@@ -150,19 +144,19 @@ inline constexpr std::array option_rows = {
                .help = {"where it looks for capacitors (default {default})",
                         "где искать конденсаторы (обычно {default})"}},
     option_row{.id = option::r_tolerance, .name = "r-tolerance", .form = value_form::number, .q = quantity::percent,
-               .follows = option::series, .bounds = &tolerance_limits, .value_name = {"PCT", "ПРОЦ"},
+               .follows = option::series, .bounds = tolerance_limits, .value_name = {"PCT", "ПРОЦ"},
                .help = {"of the resistors (default from the series: E6 20,\n"
                         "E12 10, E24 5, E48 2, E96 1, E192 0.5)",
                         "допуск резисторов (обычно по ряду: E6 20, E12 10,\n"
                         "E24 5, E48 2, E96 1, E192 0,5)"}},
     option_row{.id = option::c_tolerance, .name = "c-tolerance", .form = value_form::number, .q = quantity::percent,
-               .follows = option::cap_series, .bounds = &tolerance_limits, .value_name = {"PCT", "ПРОЦ"},
+               .follows = option::cap_series, .bounds = tolerance_limits, .value_name = {"PCT", "ПРОЦ"},
                .help = {"of the capacitors (default from their series: E3 and\n"
                         "E6 20, E12 10, E24 5)",
                         "допуск конденсаторов (обычно по ряду: E3 и E6 20,\n"
                         "E12 10, E24 5)"}},
     option_row{.id = option::count, .name = "count", .form = value_form::whole, .fallback = "5",
-               .bounds = &count_limits, .value_name = {"N", "N"},
+               .bounds = count_limits, .value_name = {"N", "N"},
                .help = {"combinations a search shows (default {default}, at most {max})",
                         "сколько сочетаний показать (обычно {default}, от {min} до {max})"}},
     option_row{.id = option::json, .name = "json", .form = value_form::flag,

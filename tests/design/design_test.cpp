@@ -145,7 +145,7 @@ TEST(DesignText, SearchInRussianOrderedAsTheHelpSays) {
   for (const language l : {language::english, language::russian}) {
     const std::string narrow = design(args, l).output;
     for (std::size_t start = 0, end; (end = narrow.find('\n', start)) != std::string::npos; start = end + 1) {
-      EXPECT_LT(design::width(narrow.substr(start, end - start)), 80u) << narrow.substr(start, end - start);
+      EXPECT_LT(width(narrow.substr(start, end - start)), 80u) << narrow.substr(start, end - start);
     }
   }
 }
@@ -181,7 +181,7 @@ TEST(DesignText, HelpInBothLanguages) {
     const std::string help = design({"--help"}, l).output;
     for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
       const std::string line = help.substr(start, end - start);
-      EXPECT_LT(design::width(line), 80u) << line;
+      EXPECT_LT(width(line), 80u) << line;
     }
   }
 }
