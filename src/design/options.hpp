@@ -61,24 +61,21 @@ struct limits {
 };
 
 inline constexpr limits duty_limits{
-    0.5,
-    1,
-    false,
-    false,
-    {"--{option} '{arg}': this circuit gives only a duty above {min} % and below {max} %",
-     "--{option} '{arg}': эта схема даёт заполнение только больше {min} % и меньше {max} %"}};
-inline constexpr limits tolerance_limits{0,
-                                         100,
-                                         true,
-                                         false,
-                                         {"--{option} '{arg}': a tolerance from {min} to below {max} %",
-                                          "--{option} '{arg}': допуск от {min} до менее чем {max} %"}};
-inline constexpr limits count_limits{
-    1,
-    100,
-    true,
-    true,
-    {"--{option} '{arg}': a whole number from {min} to {max}", "--{option} '{arg}': целое число от {min} до {max}"}};
+    .min = 0.5,
+    .max = 1,
+    .min_included = false,
+    .max_included = false,
+    .refused = {"--{option} '{arg}': this circuit gives only a duty above {min} % and below {max} %",
+                "--{option} '{arg}': эта схема даёт заполнение только больше {min} % и меньше {max} %"}};
+inline constexpr limits tolerance_limits{.min = 0,
+                                         .max = 100,
+                                         .max_included = false,
+                                         .refused = {"--{option} '{arg}': a tolerance from {min} to below {max} %",
+                                                     "--{option} '{arg}': допуск от {min} до менее чем {max} %"}};
+inline constexpr limits count_limits{.min = 1,
+                                     .max = 100,
+                                     .refused = {"--{option} '{arg}': a whole number from {min} to {max}",
+                                                 "--{option} '{arg}': целое число от {min} до {max}"}};
 
 // The kinds of circuit an option is for.
 enum class kinds { every, astable };
