@@ -45,6 +45,9 @@ enum class value_form {
   series,  // a series' name: of resistors (quantity resistance) or capacitors (capacitance)
   whole,   // a whole number
   text,    // any text, as it stands (a file's name, say)
+  // Alone, or with a text after "=" ("--netlist", "--netlist=FILE"): only
+  // an attached value, as the next word may be the kind.
+  optional_text,
 };
 
 // The values an option takes, in the unit it reads them in (a duty as a
@@ -195,10 +198,12 @@ std::string option_help(const option_row& row, language l);
 //                "limits":{"min":0,"max":100,"min_included":true,
 //                          "max_included":false}},…],
 //    "series":[{"name":"E3","tolerance":20},…]}
-// "value" is one of flag, number, range, series, whole, text; "quantity"
-// (for a number, a range or a series) one of resistance, capacitance,
-// frequency, duty, percent; "default", "follows", "limits", "choices" and
-// "value_name" only where the option has them; "help" one line.
+// "value" is one of flag, number, range, series, whole, text, optional_text;
+// "quantity" (for a number, a range or a series) one of resistance,
+// capacitance, frequency, duty, time, percent; "default", "follows",
+// "limits", "choices" and "value_name" only where the option has them;
+// "help" one line. A kind's "options" are those it takes; "follows" names
+// the series whose tolerance is the default.
 std::string describe(language l);
 
 }  // namespace zor::design
