@@ -263,6 +263,8 @@ std::optional<usage_error> designer::read_words(const std::vector<std::string>& 
     if (chosen->form == value_form::flag) {
       if (equals != std::string::npos) return error(chosen->id, takes_no_value);
       slot = "";
+    } else if (chosen->form == value_form::optional_text) {
+      slot = equals != std::string::npos ? arg.substr(equals + 1) : "";
     } else if (equals != std::string::npos) {
       slot = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
@@ -293,6 +295,7 @@ std::optional<usage_error> designer::read_values() {
       case value_form::range:
         continue;
       case value_form::text:
+      case value_form::optional_text:
         value = written;
         continue;
       case value_form::number: {
