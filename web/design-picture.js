@@ -299,7 +299,7 @@
       c1: d.c1_farads !== undefined ? si(d.c1_farads, 'F', true) : '',
     };
     const named = [['R1', v.r1], ['R2', v.r2], ['C1', v.c1]].filter(([, value]) => value).map(([name, value]) => `${name} ${value}`);
-    const alternative = `${words.circuit}: ${words.kinds[d.kind] ?? d.kind}; ${named.join(', ')}.`;
+    const alternative = `${words.circuit}: ${shared.kindNames[d.kind] ?? d.kind}; ${named.join(', ')}.`;
     const c = draw(v);
     return svg(
       'svg',

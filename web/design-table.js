@@ -32,15 +32,26 @@
     return starts.map((s, j) => line.slice(s, starts[j + 1]).trim());
   }
 
-  // The answer's text as the lines above the table and the table's
-  // heading and rows: the table is the last block after a blank line.
-  function parse(text) {
+  // The answer's text as the lines above the table, the table's heading
+  // and rows, and the lines below it: the table is the last block after a
+  // blank line. In a table of candidates a row starts with its number; an
+  // indented line after it is a note of that row (its range over the
+  // tolerances, the same choice at other scales), and a line that does
+  // neither, after the rows, is a note on the table.
+  function parse(text, candidates) {
     const lines = text.split('\n');
     const blank = lines.lastIndexOf('');
     const above = blank >= 0 ? lines.slice(0, blank) : [];
     const block = lines.slice(blank + 1);
     const starts = columnsOf(block[0] ?? '');
-    return { above, header: cellsOf(block[0] ?? '', starts), rows: block.slice(1).map((l) => cellsOf(l, starts)) };
+    const rows = [];
+    const below = [];
+    for (const line of block.slice(1)) {
+      if (candidates && /^\s/.test(line) && rows.length > 0 && below.length === 0) rows.at(-1).notes.push(line.trim());
+      else if (candidates && !/^\d+\s/.test(line)) below.push(line);
+      else rows.push({ cells: cellsOf(line, starts), notes: [] });
+    }
+    return { above, header: cellsOf(block[0] ?? '', starts), rows, below };
   }
 
   function create() {
@@ -61,7 +72,10 @@
     function asText() {
       if (!parsed) return '';
       const header = [parsed.header[0] || words.number, ...parsed.header.slice(1)];
-      return [header, ...parsed.rows].map((cells) => cells.join('\t')).join('\n') + '\n';
+      // A row's notes on lines of their own, in its second column.
+      const noteLine = (note) => header.map((h, j) => (j === 1 ? note : ''));
+      const lines = [header, ...parsed.rows.flatMap((r) => [r.cells, ...r.notes.map(noteLine)]), ...parsed.below.map((l) => [l])];
+      return lines.map((cells) => cells.join('\t')).join('\n') + '\n';
     }
 
     copyButton.addEventListener('click', async () => {
@@ -86,8 +100,8 @@
     // when the answer has no candidates.
     function show(text, json, onPick) {
       clear();
-      parsed = parse(text);
       candidates = json.candidates ?? [];
+      parsed = parse(text, candidates.length > 0);
       const table = element('table', {});
       const headRow = element('tr', {});
       parsed.header.forEach((h, j) => {
@@ -102,7 +116,8 @@
       const body = element('tbody', {});
       const rowButtons = [];
       const rowElements = [];
-      parsed.rows.forEach((cells) => {
+      const columns = parsed.header.length + (actions.length > 0 ? 1 : 0);
+      parsed.rows.forEach(({ cells, notes }) => {
         const tr = element('tr', {});
         const index = /^\d+$/.test(cells[0]) ? Number(cells[0]) - 1 : -1;
         const candidate = index >= 0 && index < candidates.length;
@@ -133,26 +148,30 @@
           }
           tr.append(td);
         }
+        const noteRows = notes.map((note) => element('tr', { class: 'design-row-note' }, element('td', {}), element('td', { colspan: String(columns - 1) }, note)));
         if (candidate) {
-          rowElements[index] = tr;
-          tr.addEventListener('click', (event) => {
-            if (!event.target.closest('button')) pick(index);
-          });
+          rowElements[index] = [tr, ...noteRows];
+          for (const r of rowElements[index]) {
+            r.addEventListener('click', (event) => {
+              if (!event.target.closest('button')) pick(index);
+            });
+          }
         }
-        body.append(tr);
+        body.append(tr, ...noteRows);
       });
       table.append(body);
       const scroller = element('div', { class: 'design-table-scroll', tabindex: '0', role: 'group', 'aria-label': words.results }, table);
       box.append(
         ...(parsed.above.length > 0 ? [element('pre', { class: 'design-above' }, parsed.above.join('\n'))] : []),
         scroller,
+        ...(parsed.below.length > 0 ? [element('p', { class: 'design-below' }, parsed.below.join('\n'))] : []),
         element('div', { class: 'design-table-actions' }, copyButton, copyStatus),
       );
       copyStatus.textContent = '';
 
       function pick(index) {
         rowButtons.forEach((b, i) => b.setAttribute('aria-pressed', String(i === index)));
-        rowElements.forEach((r, i) => r.classList.toggle('design-picked', i === index));
+        rowElements.forEach((rows, i) => rows.forEach((r) => r.classList.toggle('design-picked', i === index)));
         onPick({ data: candidates[index], index, frequencyText: frequencyText(index), periodText: null });
       }
       if (candidates.length === 0) return null;
@@ -166,11 +185,11 @@
     function frequencyText(index) {
       if (!parsed) return null;
       const column = parsed.header.indexOf(words.frequency);
-      if (column > 0 && candidates.length > 0) return parsed.rows[index]?.[column] ?? null;
-      return parsed.rows.find((r) => r[0] === words.frequency)?.[1] ?? null;
+      if (column > 0 && candidates.length > 0) return parsed.rows[index]?.cells[column] ?? null;
+      return parsed.rows.find((r) => r.cells[0] === words.frequency)?.cells[1] ?? null;
     }
     function periodText() {
-      return parsed?.rows.find((r) => r[0] === words.period)?.[1] ?? null;
+      return parsed?.rows.find((r) => r.cells[0] === words.period)?.cells[1] ?? null;
     }
 
     return { element: box, clear, show, frequencyText, periodText, asText };

@@ -59,14 +59,6 @@
         comma: ',',
         quote: (label) => `«${label}»`,
         control: (label, code) => `${label}: в значении управляющий символ U+${code}, такие символы не допускаются`,
-        kinds: {
-          nand: 'RC-генератор на элементах 2И-НЕ',
-          nor: 'RC-генератор на элементах 2ИЛИ-НЕ',
-          not: 'RC-генератор на элементах НЕ',
-          ne555: 'генератор на таймере NE555',
-          multivibrator: 'симметричный мультивибратор на двух транзисторах',
-          'ne555-astable': 'мультивибратор на таймере NE555 с R1 и R2',
-        },
       }
     : {
         heading: 'Choosing the parts',
@@ -114,14 +106,6 @@
         comma: '.',
         quote: (label) => `“${label}”`,
         control: (label, code) => `${label}: the value holds the control character U+${code}, which is not allowed`,
-        kinds: {
-          nand: 'RC generator on two-input NAND gates',
-          nor: 'RC generator on two-input NOR gates',
-          not: 'RC generator on inverters',
-          ne555: 'generator on the NE555 timer',
-          multivibrator: 'symmetric two-transistor multivibrator',
-          'ne555-astable': 'NE555 astable with R1 and R2',
-        },
       };
 
   // --- The designer in its own instance of the module.
@@ -158,8 +142,8 @@
   function argsOf(options) {
     const args = [String(options.kind ?? '')];
     for (const [name, value] of Object.entries(options)) {
-      if (name === 'kind' || value === undefined || value === null || value === '') continue;
-      args.push(`--${name}=${value}`);
+      if (name === 'kind' || value === undefined || value === null || value === '' || value === false) continue;
+      args.push(value === true ? `--${name}` : `--${name}=${value}`);
     }
     return args;
   }
@@ -239,32 +223,15 @@
   const element = maker((tag) => document.createElement(tag));
   const svg = maker((tag) => document.createElementNS('http://www.w3.org/2000/svg', tag));
 
-  const shared = { words, russian, si, percent, element, svg, runDesign, argsOf, messageOf };
+  const shared = { words, russian, si, percent, element, svg, runDesign, argsOf, messageOf, kindNames: {} };
   window.zorDesign = shared;
 
-  // --- What the designer takes: its kinds and options, with their choices
-  // and defaults, in the form of the designer's own description of itself.
-  // `kinds` lists the kinds an option applies to (all when absent).
+  // --- What the designer takes: its kinds (each with the options it
+  // takes) and its options, with their choices, defaults and the series'
+  // usual tolerances, from the designer's own description of itself.
 
-  const description = {
-    kinds: Object.entries(words.kinds).map(([name, text]) => ({ name, text })),
-    options: [
-      { name: 'freq', quantity: 'frequency' },
-      { name: 'duty', quantity: 'duty', kinds: ['ne555-astable'] },
-      { name: 'r1', quantity: 'resistance' },
-      { name: 'r2', quantity: 'resistance', kinds: ['ne555-astable'] },
-      { name: 'c1', quantity: 'capacitance' },
-      { name: 'series', choices: ['E6', 'E12', 'E24', 'E48', 'E96', 'E192'], default: 'E24' },
-      { name: 'cap-series', choices: ['E3', 'E6', 'E12', 'E24'], default: 'E6' },
-      { name: 'r-range', quantity: 'resistance', default: '1k:1M' },
-      { name: 'c-range', quantity: 'capacitance', default: '100p:1000u' },
-      { name: 'r-tolerance', quantity: 'percent', default: '5' },
-      { name: 'c-tolerance', quantity: 'percent', default: '10' },
-      { name: 'count', quantity: 'count', default: '5' },
-    ],
-  };
-
-  // The page's side of each option: its group, label and placeholder.
+  // The page's side of each option it knows: its group, label and
+  // placeholder. Others come in the last group, named by their help.
   const pageSide = {
     freq: { group: 'target', label: words.freq, placeholder: russian ? '1 кГц' : '1 kHz' },
     duty: { group: 'target', label: words.duty, placeholder: '60%' },
@@ -280,35 +247,63 @@
     count: { group: 'ranges', label: words.count },
   };
   const groups = [['target', words.target], ['parts', words.parts], ['ranges', words.ranges]];
+  // Options the page has no field for: the output's form, the help, and a
+  // file to read or write (the page has no files).
+  const noField = new Set(['json', 'help']);
+  const fieldForms = new Set(['number', 'range', 'series', 'whole', 'flag']);
 
-  // The field of each option, from the description: the group it goes in,
-  // its label, a choice list or a text field with its placeholder.
+  // The fields from the description: for each option, the kinds it applies
+  // to, its group, label, choices, and placeholder (the default, or for a
+  // tolerance that follows a series, that series' usual tolerance).
   function fieldsOf(d) {
+    const tolerances = Object.fromEntries((d.series ?? []).map((s) => [s.name, String(s.tolerance)]));
     return d.options
-      .filter((o) => o.name in pageSide)
-      .map((o) => ({ ...o, ...pageSide[o.name], placeholder: pageSide[o.name].placeholder ?? o.default }));
+      .filter((o) => !noField.has(o.name) && fieldForms.has(o.value))
+      .map((o) => {
+        const side = pageSide[o.name] ?? { group: 'ranges', label: (o.help ?? o.name).replace(/\s*\(.*$/, '') };
+        return {
+          name: o.name,
+          flag: o.value === 'flag',
+          choices: o.choices,
+          default: o.default,
+          follows: o.follows,
+          kinds: d.kinds.filter((k) => k.options.includes(o.name)).map((k) => k.name),
+          group: side.group,
+          label: side.label,
+          placeholder: side.placeholder ?? o.default,
+          tolerances,
+        };
+      });
   }
 
-  // What the designer reads where the user writes a bare capacitance and
-  // leaves the capacitors' tolerance alone: asked of the designer itself, so
-  // that the labels say what it does.
-  async function readingOf(capSeries) {
-    const json = await zor.design({ kind: 'nand', r1: '1k', c1: '1', ...(capSeries ? { 'cap-series': capSeries } : {}) });
-    const text = await runDesign(argsOf({ kind: 'nand', r1: '1k', c1: '1n', ...(capSeries ? { 'cap-series': capSeries } : {}) }));
-    const tolerance = /^C1\b.*?(\d+(?:[.,]\d+)?) %$/m.exec(text.output)?.[1];
-    return { bareUnit: json.c1_farads === 1e-6 ? words.microfarads : words.farads, capTolerance: tolerance?.replace(',', '.') };
+  // What the designer reads where the user writes a bare capacitance:
+  // asked of the designer itself, so that the label says what it does.
+  async function bareCapacitance() {
+    const json = await zor.design({ kind: 'nand', r1: '1k', c1: '1' });
+    return json.c1_farads === 1e-6 ? words.microfarads : words.farads;
   }
 
   // --- The panel, put together once the program's first screen is up, off
   // the way of the page's load.
 
   function buildPanel() {
+    const description = zor.description;
     const fields = fieldsOf(description);
     const panel = document.getElementById('designer');
     const form = element('form', { id: 'design-form', novalidate: '' });
     const kindSelect = element('select', { id: 'design-kind', name: 'kind', 'aria-describedby': 'design-kind-error' });
-    for (const k of description.kinds) kindSelect.append(element('option', { value: k.name }, `${k.name}: ${k.text}`));
+    // A kind's description: its first line names it, the rest is a note
+    // shown under the choice.
+    const kindNotes = {};
+    for (const k of description.kinds) {
+      const [text, ...note] = k.description.split('\n');
+      kindSelect.append(element('option', { value: k.name }, `${k.name}: ${text}`));
+      kindNotes[k.name] = note.join(' ');
+      shared.kindNames[k.name] = text;
+    }
     kindSelect.value = 'ne555-astable';
+    const kindNote = element('span', { id: 'design-kind-note', class: 'design-note' });
+    kindSelect.setAttribute('aria-describedby', 'design-kind-note design-kind-error');
     const controls = { kind: kindSelect };
     const labels = { kind: words.kind };
     const errors = {
@@ -316,7 +311,7 @@
     };
     form.append(
       element('p', {}, words.intro),
-      element('div', { class: 'design-field' }, element('label', { for: 'design-kind' }, words.kind), kindSelect, errors.kind),
+      element('div', { class: 'design-field' }, element('label', { for: 'design-kind' }, words.kind), kindSelect, kindNote, errors.kind),
     );
     const fieldsets = {};
     for (const [group, legend] of groups) {
@@ -328,7 +323,9 @@
       const id = `design-${f.name}`;
       const error = element('span', { id: `${id}-error`, class: 'design-error', 'aria-live': 'polite' });
       let control;
-      if (f.choices) {
+      if (f.flag) {
+        control = element('input', { id, name: f.name, type: 'checkbox', 'aria-describedby': error.id });
+      } else if (f.choices) {
         control = element('select', { id, name: f.name, 'aria-describedby': error.id });
         control.append(element('option', { value: '' }, words.usual(f.default)));
         for (const c of f.choices) control.append(element('option', { value: c }, c));
@@ -363,34 +360,46 @@
     // Only the fields of the chosen kind are in use.
     function showKindFields() {
       for (const f of fields) {
-        const used = !f.kinds || f.kinds.includes(kindSelect.value);
+        const used = f.kinds.includes(kindSelect.value);
         boxes[f.name].hidden = !used;
         controls[f.name].disabled = !used;
       }
+      kindNote.textContent = kindNotes[kindSelect.value] ?? '';
     }
     kindSelect.addEventListener('change', showKindFields);
     showKindFields();
 
-    // C1's unit and the capacitors' usual tolerance, as the designer reads
-    // them for the chosen series.
+    // A tolerance that follows a series says that series' usual one.
+    function showTolerances() {
+      for (const f of fields) {
+        if (!f.follows || !controls[f.follows]) continue;
+        const series = controls[f.follows].value || fields.find((g) => g.name === f.follows)?.default;
+        if (f.tolerances[series] !== undefined) controls[f.name].placeholder = f.tolerances[series].replace('.', words.comma);
+      }
+    }
+    form.addEventListener('change', showTolerances);
+    showTolerances();
+
+    // C1's unit, as the designer reads a bare number.
     let readings = Promise.resolve();
     function showReadings() {
-      const capSeries = controls['cap-series'].value;
-      readings = readingOf(capSeries).then((r) => {
-        if (controls['cap-series'].value !== capSeries) return;
-        boxes.c1.querySelector('label').textContent = `C1 (${words.bareCapacitance(r.bareUnit)})`;
-        if (r.capTolerance) controls['c-tolerance'].placeholder = r.capTolerance;
+      readings = bareCapacitance().then((unit) => {
+        boxes.c1.querySelector('label').textContent = `C1 (${words.bareCapacitance(unit)})`;
       });
       return readings;
     }
-    controls['cap-series'].addEventListener('change', showReadings);
 
     // The options as typed: the kind, and each field in use that is not empty.
     function panelOptions() {
       const options = { kind: kindSelect.value };
       for (const f of fields) {
         const c = controls[f.name];
-        if (!c.disabled && c.value !== '') options[f.name] = c.value;
+        if (c.disabled) continue;
+        if (f.flag) {
+          if (c.checked) options[f.name] = true;
+        } else if (c.value !== '') {
+          options[f.name] = c.value;
+        }
       }
       return options;
     }
@@ -432,9 +441,10 @@
       for (const f of fields) {
         const value = params.get(f.name) ?? '';
         const c = controls[f.name];
-        if (f.choices && value !== '' && !f.choices.includes(value)) continue;
-        c.value = value;
+        if (f.flag) c.checked = params.has(f.name);
+        else if (!f.choices || value === '' || f.choices.includes(value)) c.value = value;
       }
+      showTolerances();
       return true;
     }
 

@@ -36,6 +36,7 @@
         toDesigner: 'Подбор элементов',
         loading: 'Загрузка…',
         loadingFailed: 'Программа не загрузилась. Обновите страницу.',
+        received: (kib) => `${kib} КБ`,
         turn: 'Поверните телефон: экран программы шириной 80 знаков лучше виден боком.',
         again: 'Начать заново',
         comma: 'Подсказка: в числах на экранах программы дробная часть отделяется точкой, а не запятой (4.7, а не 4,7).',
@@ -55,6 +56,7 @@
         toDesigner: 'Choosing the parts',
         loading: 'Loading…',
         loadingFailed: 'The program did not load. Reload the page.',
+        received: (kib) => `${kib} KiB`,
         turn: "Turn the phone: the program's screen, 80 characters wide, shows better sideways.",
         again: 'Start again',
         comma: "A hint: the program's screens take a decimal point, not a comma (4.7, not 4,7).",
@@ -260,7 +262,16 @@
         });
       },
     };
-    window.create_zor({ zorPage: page, print() {}, printErr() {} });
+    const module = { zorPage: page, print() {}, printErr() {} };
+    // The designer's description of its kinds and options, from the first
+    // run's module before its program starts (the designer's panel builds
+    // its fields from it, without an instance of its own until it is used).
+    module.onRuntimeInitialized = () => {
+      if (zor.description || !module._zor_describe) return;
+      const read = (at) => new TextDecoder().decode(module.HEAPU8.subarray(at, module.HEAPU8.indexOf(0, at)));
+      zor.description = JSON.parse(read(module._zor_describe(words.lang === 'ru' ? 1 : 0)));
+    };
+    window.create_zor(module);
   }
 
   zor.restart = () => {
@@ -380,12 +391,17 @@
     if (total > 0) loadingProgress.max = total;
     const reader = response.body.getReader();
     const chunks = [];
+    // Without the size (a compressing server may not say it), the count of
+    // what came so far.
+    const count = document.createElement('span');
+    if (total === 0) loading.append(' ', count);
     for (let received = 0; ; ) {
       const { done, value } = await reader.read();
       if (done) break;
       chunks.push(value);
       received += value.length;
       if (total > 0) loadingProgress.value = Math.min(received, total);
+      else count.textContent = words.received(Math.round(received / 1024));
     }
     const url = URL.createObjectURL(new Blob(chunks, { type: 'text/javascript' }));
     try {

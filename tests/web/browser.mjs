@@ -50,6 +50,7 @@ export async function serve(folders = { '/': pageDir }, port = 0, { cached = fal
       response.writeHead(200, {
         'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
         'Cache-Control': cached ? 'no-cache' : 'no-store',
+        'Content-Length': data.length,
       });
       response.end(data);
     });

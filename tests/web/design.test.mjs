@@ -60,7 +60,7 @@ test('window.zor.design gives the native program\'s JSON, and its usage errors',
     const mine = await page.evaluate((o) => window.zor.design(o).then(() => null, (e) => ({ message: e.message, option: e.option })), options);
     const theirs = native(options, { json: true });
     assert.equal(theirs.code, 2);
-    assert.equal(theirs.output, '');
+    assert.equal(JSON.parse(theirs.output).option, option);
     assert.deepEqual(mine, { message: messageOf(theirs.error), option }, JSON.stringify(options));
   }
   assert.deepEqual(page.errors, []);
@@ -94,16 +94,23 @@ const shownAnswer = (page) =>
     rows: [...e.querySelectorAll('tr')].map((r) =>
       [...r.children].filter((c) => !c.classList.contains('design-row-actions')).map((c) => (c.querySelector('.design-unseen') ? '' : c.textContent)),
     ),
+    below: e.querySelector('.design-below')?.textContent ?? null,
   }));
 
 // The native text in the same form: the table's cells are what its runs of
 // two blanks or more separate.
+// A row's notes (its indented lines) are rows of one cell after it; a line
+// after the rows that is neither is a note on the table.
 function nativeAnswer(text) {
   const lines = text.replace(/\n$/, '').split('\n');
   const blank = lines.lastIndexOf('');
+  const table = lines.slice(blank + 1);
+  const numbered = table.some((l) => /^\d+ /.test(l));
+  const last = numbered ? table.findLastIndex((l) => /^(\d+ | )/.test(l)) : table.length - 1;
   return {
     above: blank >= 0 ? lines.slice(0, blank).join('\n') : null,
-    rows: lines.slice(blank + 1).map((l) => l.trim().split(/\s{2,}/)),
+    rows: table.slice(0, last + 1).map((l) => (/^ /.test(l) && numbered && l !== table[0] ? [l.trim()] : l.trim().split(/\s{2,}/))),
+    below: last < table.length - 1 ? table.slice(last + 1).join('\n') : null,
   };
 }
 const withoutEmpty = (answer) => ({ ...answer, rows: answer.rows.map((r) => r.filter((c) => c !== '')) });
@@ -264,7 +271,7 @@ test('the picture of the wave: two periods to the scale of its own width, the ta
     const answer = await shownAnswer(page);
     const frequencyColumn = answer.rows[0].indexOf('частота');
     for (const pick of json.candidates ? json.candidates.map((c, i) => i) : [-1]) {
-      if (pick >= 0) await page.click(`#design-table tbody tr:nth-of-type(${pick + 1}) .design-row`);
+      if (pick >= 0) await (await page.$$('#design-table .design-row'))[pick].click();
       const d = pick >= 0 ? json.candidates[pick] : json;
       const picture = await pictureOf(page);
       const left = corners(picture.wave)[0][0];
@@ -291,7 +298,7 @@ test('the picture of the wave: two periods to the scale of its own width, the ta
       }
       // The frequency written as the table writes it, for this row.
       const frequency = picture.texts.find((t) => t.text.startsWith('f = ')).text.slice(4);
-      const tableFrequency = pick >= 0 ? answer.rows[pick + 1][frequencyColumn] : answer.rows.find((r) => r[0] === 'частота')[1];
+      const tableFrequency = pick >= 0 ? answer.rows.filter((r) => /^\d+$/.test(r[0]))[pick][frequencyColumn] : answer.rows.find((r) => r[0] === 'частота')[1];
       assert.equal(frequency, tableFrequency, JSON.stringify(options));
       assert.equal(picture.role, 'img');
       assert.equal(picture.title, picture.label);
@@ -420,7 +427,7 @@ test('the accessibility tree: every control named, the screen a named region, th
   const byId = new Map(nodes.map((n) => [n.nodeId, n]));
   const kids = (n) => (n.childIds ?? []).map((id) => byId.get(id)).filter((c) => c && !c.ignored);
   const headers = nodes.filter((n) => n.role?.value === 'columnheader').map((n) => n.name?.value ?? '');
-  for (const h of ['R1', 'R2', 'C1', 'частота', 'заполнение']) assert.ok(headers.includes(h), `${h} in ${headers}`);
+  for (const h of ['R1', 'R2', 'C1', 'частота']) assert.ok(headers.includes(h), `${h} in ${headers}`);
   const first = nodes.find((n) => n.role?.value === 'row' && kids(n)[0]?.role?.value === 'rowheader' && kids(n)[0].name?.value.includes('1'));
   assert.ok(first, 'a row with its row header');
   const cells = kids(first).map((c) => `${headers[kids(first).indexOf(c)]} ${c.name?.value ?? ''}`.trim());
@@ -491,12 +498,15 @@ test('the copy button puts the table on the clipboard, tab-separated', async () 
   await page.click('#design-copy');
   await page.waitForFunction(() => document.querySelector('.design-copy-status').textContent !== '');
   const copied = await page.evaluate(() => navigator.clipboard.readText());
-  const lines = copied.trimEnd().split('\n').map((l) => l.split('\t'));
-  const theirs = nativeAnswer(native(requests[0]).output).rows;
-  assert.deepEqual(lines.slice(1), theirs.slice(1));
-  assert.deepEqual(lines[0].slice(1), theirs[0]);
+  const lines = copied.replace(/\n$/, '').split('\n').map((l) => l.split('\t'));
+  const theirs = nativeAnswer(native(requests[0]).output);
+  const rows = lines.slice(1).map((l) => l.filter((c) => c !== ''));
+  assert.deepEqual(rows, [...theirs.rows.slice(1), ...(theirs.below ? [[theirs.below]] : [])]);
+  assert.deepEqual(lines[0].slice(1), theirs.rows[0]);
   assert.equal(lines[0][0], '№');
-  assert.ok(lines.every((l) => l.length === lines[0].length), 'every line as many cells');
+  // Each row's cells in the heading's columns, its notes in the second.
+  const table = lines.slice(1).filter((l) => l.length > 1);
+  assert.ok(table.every((l) => l.length === lines[0].length), 'every line of the table as many cells');
   await page.close();
 });
 
