@@ -145,6 +145,26 @@
         d.text(px + w / 2, py + h / 2 + 5, name, 'middle', 'circuit-name');
       },
       pin: (px, py, number, anchor) => d.text(px, py, String(number), anchor, 'circuit-pin'),
+      // The timer's supply pins 4 and 8 from the rail at `rail` down to the
+      // chip's top, the rail's junction marked at `junction`.
+      supply(x4, x8, rail, top, junction) {
+        d.wire([x4, rail], [x4, top]);
+        d.wire([x8, rail], [x8, top]);
+        d.pin(x4 - 4, top - 4, 4, 'end');
+        d.pin(x8 + 4, top - 4, 8, 'start');
+        d.dot(junction, rail);
+      },
+      // The timer's pin 1 from the chip's bottom at x, and pin 5's 10 nF from
+      // its right edge at (right, y), each to ground.
+      grounds(x, bottom, right, y) {
+        d.wire([x, bottom], [x, 250]);
+        d.pin(x + 5, bottom + 14, 1, 'start');
+        d.ground(x, 250);
+        d.capacitor(right, y, right + 40, y, '10n', '', 'after');
+        d.pin(right + 4, y - 4, 5, 'start');
+        d.wire([right + 40, y], [right + 40, 250]);
+        d.ground(right + 40, 250);
+      },
     };
     return d;
   }
@@ -189,11 +209,7 @@
       d.text(130, 14, '+U', 'middle', 'circuit-name');
       d.wire([130, 20], [130, 40], [270, 40]);
       d.chip(110, 80, 90, 120, 'NE555');
-      d.wire([130, 40], [130, 80]);
-      d.wire([160, 40], [160, 80]);
-      d.pin(126, 76, 4, 'end');
-      d.pin(164, 76, 8, 'start');
-      d.dot(160, 40);
+      d.supply(130, 160, 40, 80, 160);
       d.resistor(270, 40, 270, 130, '1k', '', 'after');
       d.wire([200, 130], [290, 130]);
       d.arrow(300, 130, '');
@@ -211,13 +227,7 @@
       d.dot(240, 130);
       d.capacitor(60, 200, 60, 250, 'C1', v.c1, 'before');
       d.ground(60, 250);
-      d.wire([155, 200], [155, 250]);
-      d.pin(160, 214, 1, 'start');
-      d.ground(155, 250);
-      d.capacitor(200, 170, 260, 170, '10n', '', 'after');
-      d.pin(204, 166, 5, 'start');
-      d.wire([260, 170], [260, 250]);
-      d.ground(260, 250);
+      d.grounds(155, 200, 200, 170);
       return { width: 370, height: 280, shift: 40, parts: d.parts };
     },
     // The multivibrator as its screen draws it: the collector resistors R1
@@ -262,11 +272,7 @@
       d.capacitor(60, 200, 60, 250, 'C1', v.c1, 'before');
       d.ground(60, 250);
       d.chip(130, 80, 100, 140, 'NE555');
-      d.wire([170, 40], [170, 80]);
-      d.wire([210, 40], [210, 80]);
-      d.pin(166, 76, 4, 'end');
-      d.pin(214, 76, 8, 'start');
-      d.dot(170, 40);
+      d.supply(170, 210, 40, 80, 170);
       d.wire([60, 120], [130, 120]);
       d.pin(126, 116, 7, 'end');
       d.dot(60, 120);
@@ -279,13 +285,7 @@
       d.wire([230, 120], [290, 120]);
       d.arrow(300, 120, '');
       d.pin(234, 116, 3, 'start');
-      d.wire([180, 220], [180, 250]);
-      d.pin(184, 236, 1, 'start');
-      d.ground(180, 250);
-      d.capacitor(230, 180, 270, 180, '10n', '', 'after');
-      d.pin(234, 176, 5, 'start');
-      d.wire([270, 180], [270, 250]);
-      d.ground(270, 250);
+      d.grounds(180, 220, 230, 180);
       return { width: 370, height: 280, shift: 40, parts: d.parts };
     },
   };

@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import path from 'node:path';
 import * as web from './browser.mjs';
+import { luminance, contrast } from './pixels.mjs';
 
 const nativeZor = process.env.ZOR_NATIVE ?? path.join(web.root, 'build/check/zor');
 const bannerText = 'Нажмите любую клавишу...';
@@ -222,16 +223,6 @@ function edges(d, scale, left) {
 
 const close = (a, b, what) => assert.ok(Math.abs(a - b) <= Math.abs(b) * 1e-4 + 1e-15, `${what}: ${a} vs ${b}`);
 
-// Relative luminance and contrast, as the accessibility guidelines define
-// them, of rgb() colours.
-function luminance(rgb) {
-  const [r, g, b] = rgb.match(/\d+(\.\d+)?/g).slice(0, 3).map((v) => {
-    const c = Number(v) / 255;
-    return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-  });
-  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-}
-const contrast = (a, b) => (Math.max(luminance(a), luminance(b)) + 0.05) / (Math.min(luminance(a), luminance(b)) + 0.05);
 
 // The picture as drawn: its size, paths, words and their sizes on the page.
 const pictureOf = (page) =>

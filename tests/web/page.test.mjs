@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import * as web from './browser.mjs';
+import { luminance, contrast } from './pixels.mjs';
 
 const nativeCells = process.env.ZOR_NATIVE_CELLS ?? path.join(web.root, 'build/check/tests/web/zor_native_cells');
 
@@ -631,13 +632,3 @@ test('on a slow link the page says it is loading at once, with the module\'s dow
   assert.ok(Math.min(...delays) <= 100, `first paints ${delays.map(Math.round)} ms after the page's bytes`);
 });
 
-// Relative luminance and contrast, as the accessibility guidelines define
-// them, of rgb() colours.
-function luminance(rgb) {
-  const [r, g, b] = rgb.match(/\d+(\.\d+)?/g).slice(0, 3).map((v) => {
-    const c = Number(v) / 255;
-    return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-  });
-  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-}
-const contrast = (a, b) => (Math.max(luminance(a), luminance(b)) + 0.05) / (Math.min(luminance(a), luminance(b)) + 0.05);
