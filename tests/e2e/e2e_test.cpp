@@ -391,5 +391,28 @@ TEST(NoTerminal, SaysSoOnOneLineAndExitsWith1) {
   EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 }
 
+// A terminal whose description has no cursor addressing (TERM=dumb) could
+// not show the screens: one line in the user's language says so, the
+// terminal is left as it was, and the exit code is 1.
+class CursorlessTerminal : public russian_locales {};
+
+TEST_F(CursorlessTerminal, SaysSoInTheUsersLanguageAndExitsWith1) {
+  struct language_case {
+    const char* lang;
+    const char* words;
+  };
+  for (const language_case& c : {language_case{"C.UTF-8", "zor: terminal 'dumb' cannot place the cursor"},
+                                 language_case{"ru_RU.UTF-8", "zor: терминал 'dumb' не умеет ставить курсор"}}) {
+    SCOPED_TRACE(c.lang);
+    pty_session p(80, 25, "dumb", c.lang, path().c_str());
+    EXPECT_EQ(p.wait_exit(), 1);
+    const std::string& said = p.output();
+    EXPECT_TRUE(said.starts_with(c.words)) << said;
+    EXPECT_EQ(said.find("\r\n"), said.size() - 2) << "one line";
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << "nothing drawn";
+    EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "");
+  }
+}
+
 }  // namespace
 }  // namespace zor::testing
