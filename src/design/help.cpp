@@ -115,6 +115,8 @@ std::string option_lines(language lang) {
         start += s == series_choices(*row.q).front() ? " " : "|";
         start += series_name(s);
       }
+    } else if (row.form == value_form::optional_text) {
+      start += "[=" + std::string(row.value_name.in(lang)) + "]";
     } else if (row.form != value_form::flag) {
       start += " " + std::string(row.value_name.in(lang));
     }

@@ -47,9 +47,11 @@ std::string_view form_name(value_form f) {
     case value_form::whole:
       return "whole";
     case value_form::text:
+      return "text";
+    case value_form::optional_text:
       break;
   }
-  return "text";
+  return "optional_text";
 }
 
 std::string_view quantity_name(quantity q) {

@@ -45,6 +45,9 @@ enum class value_form {
   series,  // a series' name: of resistors (quantity resistance) or capacitors (capacitance)
   whole,   // a whole number
   text,    // any text, as it stands (a file's name, say)
+  // Alone, or with a text after "=" ("--netlist", "--netlist=FILE"): only
+  // an attached value, as the next word may be the kind.
+  optional_text,
 };
 
 // The values an option takes, in the unit it reads them in (a duty as a
@@ -61,24 +64,21 @@ struct limits {
 };
 
 inline constexpr limits duty_limits{
-    0.5,
-    1,
-    false,
-    false,
-    {"--{option} '{arg}': this circuit gives only a duty above {min} % and below {max} %",
-     "--{option} '{arg}': эта схема даёт заполнение только больше {min} % и меньше {max} %"}};
-inline constexpr limits tolerance_limits{0,
-                                         100,
-                                         true,
-                                         false,
-                                         {"--{option} '{arg}': a tolerance from {min} to below {max} %",
-                                          "--{option} '{arg}': допуск от {min} до менее чем {max} %"}};
-inline constexpr limits count_limits{
-    1,
-    100,
-    true,
-    true,
-    {"--{option} '{arg}': a whole number from {min} to {max}", "--{option} '{arg}': целое число от {min} до {max}"}};
+    .min = 0.5,
+    .max = 1,
+    .min_included = false,
+    .max_included = false,
+    .refused = {"--{option} '{arg}': this circuit gives only a duty above {min} % and below {max} %",
+                "--{option} '{arg}': эта схема даёт заполнение только больше {min} % и меньше {max} %"}};
+inline constexpr limits tolerance_limits{.min = 0,
+                                         .max = 100,
+                                         .max_included = false,
+                                         .refused = {"--{option} '{arg}': a tolerance from {min} to below {max} %",
+                                                     "--{option} '{arg}': допуск от {min} до менее чем {max} %"}};
+inline constexpr limits count_limits{.min = 1,
+                                     .max = 100,
+                                     .refused = {"--{option} '{arg}': a whole number from {min} to {max}",
+                                                 "--{option} '{arg}': целое число от {min} до {max}"}};
 
 // The kinds of circuit an option is for.
 enum class kinds { every, astable };
@@ -198,10 +198,12 @@ std::string option_help(const option_row& row, language l);
 //                "limits":{"min":0,"max":100,"min_included":true,
 //                          "max_included":false}},…],
 //    "series":[{"name":"E3","tolerance":20},…]}
-// "value" is one of flag, number, range, series, whole, text; "quantity"
-// (for a number, a range or a series) one of resistance, capacitance,
-// frequency, duty, percent; "default", "follows", "limits", "choices" and
-// "value_name" only where the option has them; "help" one line.
+// "value" is one of flag, number, range, series, whole, text, optional_text;
+// "quantity" (for a number, a range or a series) one of resistance,
+// capacitance, frequency, duty, time, percent; "default", "follows",
+// "limits", "choices" and "value_name" only where the option has them;
+// "help" one line. A kind's "options" are those it takes; "follows" names
+// the series whose tolerance is the default.
 std::string describe(language l);
 
 }  // namespace zor::design
