@@ -2,6 +2,9 @@
 
 #include <getopt.h>
 #include <unistd.h>
+#if !defined(_WIN32)
+#include <sys/ioctl.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -53,6 +56,18 @@ command usage(const message& what, std::initializer_list<filling> arguments = {}
 
 // What getopt_long gave back for an option it refused (`c`, ':' for a
 // missing value or '?' otherwise), `arg` being the word it stood in.
+// The width of the terminal that standard output goes to, for the
+// designer's tables; 80 for a file or a pipe, as zor's own screens have.
+std::size_t output_columns() {
+#if !defined(_WIN32)
+  winsize size{};
+  if (isatty(STDOUT_FILENO) == 1 && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    return size.ws_col;
+  }
+#endif
+  return 80;
+}
+
 command refused_option(int c, const char* arg) {
   // A value given to an option that takes none; some getopt_long
   // (mingw-w64's) report it as a missing value.
@@ -95,6 +110,8 @@ command read_command_line(int argc, char** argv) {
       {"calc", required_argument, nullptr, 'c'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
+      // Only first: anywhere else it is refused as such, not as unknown.
+      {"design", optional_argument, nullptr, 'd'},
       {nullptr, 0, nullptr, 0},
   };
   if (argc <= 1) return {};
@@ -129,6 +146,8 @@ command read_command_line(int argc, char** argv) {
         if (kind != nullptr) return usage(messages::calc_twice);
         kind = optarg;
         break;
+      case 'd':
+        return usage(messages::design_first);
       default:
         return refused_option(c, argv[optind - 1]);
     }
@@ -141,8 +160,10 @@ std::optional<int> act_on(const command& c) {
     case command::action::interactive:
       break;
     case command::action::design: {
-      const design_outcome d = run_design(c.design_words, message_language(), locale_encoding());
+      const design_outcome d = run_design(c.design_words, message_language(), locale_encoding(), output_columns());
       if (!d.error.empty()) {
+        // Under --json the error is a JSON object on standard output too.
+        if (!d.output.empty()) print(d.output);
         platform::write_all(STDERR_FILENO, d.error);
         return d.exit_code;
       }

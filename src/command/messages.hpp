@@ -38,6 +38,8 @@ inline constexpr message needs_r1_and_c1{"--calc needs R1 and C1", "для --cal
 inline constexpr message needs_c1{"--calc needs C1 after R1", "для --calc нужно C1 после R1"};
 inline constexpr message unexpected_argument{"unexpected argument '{argument}'", "лишний аргумент '{argument}'"};
 inline constexpr message calc_twice{"--calc given more than once", "--calc указан больше одного раза"};
+inline constexpr message design_first{"--design goes first: zor --design KIND [OPTIONS]",
+                                      "--design пишется первым: zor --design ВИД [КЛЮЧИ]"};
 inline constexpr message r1_blank{"R1 is blank", "значение R1 пустое"};
 inline constexpr message c1_blank{"C1 is blank", "значение C1 пустое"};
 // Whole lines, for localized.

@@ -112,8 +112,8 @@ constexpr message unreachable{
 constexpr message needs_beyond{"--freq '{arg}': the parts it needs lie beyond what the calculation holds",
                                "--freq '{arg}': нужные детали вне пределов, которые вмещает вычисление"};
 constexpr message too_many_lines{
-    "--r-range and --c-range hold too many combinations for a search (more than 1000000 of the parts besides R1)",
-    "--r-range и --c-range дают слишком много сочетаний для поиска (больше 1000000 сочетаний деталей, кроме R1)"};
+    "--r-range and --c-range hold too many combinations for a search (more than 500000 of the parts besides R1)",
+    "--r-range и --c-range дают слишком много сочетаний для поиска (больше 500000 сочетаний деталей, кроме R1)"};
 constexpr message nothing_found{"no combination within the ranges can be calculated",
                                 "ни одно сочетание в диапазонах не вычисляется"};
 

@@ -281,7 +281,7 @@ const error_case errors[] = {
      "--freq '1e30': the parts it needs lie beyond what the calculation holds"},
     {{"ne555-astable", "--freq", "1k", "--series", "E192", "--cap-series", "E24", "--r-range", "1:1e12", "--c-range",
       "1e-20:1"}, "r-range",
-     "--r-range and --c-range hold too many combinations for a search (more than 1000000 of the parts besides R1)"},
+     "--r-range and --c-range hold too many combinations for a search (more than 500000 of the parts besides R1)"},
     {{"nand", "--freq", "1k", "--r-range", "1e-30:1e-29", "--c-range", "1e-30F:1e-29F"}, "",
      "no combination within the ranges can be calculated"},
 };
