@@ -354,12 +354,20 @@ class x_display {
 TEST(WineProgram, InAConsoleWindowOfItsOwnEveryEndWaitsForAKey) {
   const x_display display;
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-  const std::string prefix = scratch_path("windowed-prefix");
+  // A prefix of its own beside the tests' (kept, as theirs is, so that only
+  // the first run makes it), its programs ended however the test ends.
+  std::string prefix;
   std::vector<std::string> windowed;
   for (const std::string& word : wine) {
+    if (word.rfind("WINEPREFIX=", 0) == 0) prefix = word.substr(11) + "-windowed";
     windowed.push_back(word.rfind("WINEPREFIX=", 0) == 0 ? "WINEPREFIX=" + prefix : word);
     if (word == "env") windowed.push_back("DISPLAY=" + display.name());
   }
+  ASSERT_FALSE(prefix.empty()) << "the wine command names no prefix";
+  const struct prefix_stop {
+    std::string prefix;
+    ~prefix_stop() { std::system(("env WINEPREFIX=" + prefix + " wineserver -k 2>/dev/null").c_str()); }
+  } stop{prefix};
   ASSERT_EQ(windowed.front(), "env") << "the wine command sets no environment";
   std::string line;
   for (const std::string& word : windowed) line += word + " ";
@@ -394,7 +402,6 @@ TEST(WineProgram, InAConsoleWindowOfItsOwnEveryEndWaitsForAKey) {
     output_of(xdotool + "windowfocus --sync " + window + " key space");
     EXPECT_EQ(starter.wait_exit(emulated_limit_ms), c.exit_code);
   }
-  std::system(("env WINEPREFIX=" + prefix + " wineserver -k; rm -rf " + prefix).c_str());
 }
 
 // The user break at a key wait: "^C" and exit code 255, at once even where
