@@ -4,13 +4,15 @@
 
 #include "design/options.hpp"
 #include "design/report.hpp"
+#include "text/message.hpp"
 
 namespace zor::design {
 namespace {
 
 // clang-format off
 
-constexpr std::string_view help_english =
+constexpr message help{
+    // English
     "\n"
     "Designing a generator:\n"
     "  zor --design KIND [OPTIONS]   (or -d KIND)\n"
@@ -22,11 +24,10 @@ constexpr std::string_view help_english =
     "charges through R1 alone: high time 0.693 R1 C1, low time 0.693 R2 C1, any\n"
     "duty from 5 % to 95 %; the diode's drop is taken as none, while a real\n"
     "one (about 0.6 V) makes the high time longer, by about 35 % at a 5 V\n"
-    "supply and 10 % at 15 V. ne555-monostable gives one pulse of 1.1 R1 C1 a\n"
+    "supply and 10 % at 15 V. ne555-monostable gives a pulse of 1.1 R1 C1 per\n"
     "trigger: --pulse in place of --freq. multivibrator's R1 stands for both\n"
-    "base resistors (R2 = R3 of the screen), its C1 for both capacitors.\n";
-
-constexpr std::string_view help_english_end =
+    "base resistors (R2 = R3 of the screen), its C1 for both capacitors.\n"
+    "{options}"
     "Every part given: the frequency and the period (ne555-astable: also the high\n"
     "and low time and the duty), each with its smallest and largest value over the\n"
     "parts' tolerances. --freq and every part but one: the exact value of the\n"
@@ -56,9 +57,8 @@ constexpr std::string_view help_english_end =
     "Examples:\n"
     "  zor --design nand --r1 4k7 --c1 100n\n"
     "  zor --design ne555 --freq 1k --c1 10n\n"
-    "  zor --design ne555-astable --freq 1kHz --duty 60% --series E96 --json\n";
-
-constexpr std::string_view help_russian =
+    "  zor --design ne555-astable --freq 1kHz --duty 60% --series E96 --json\n",
+    // Russian
     "\n"
     "Расчёт генератора:\n"
     "  zor --design ВИД [КЛЮЧИ]   (или -d ВИД)\n"
@@ -72,9 +72,8 @@ constexpr std::string_view help_russian =
     "примерно на 35 % при питании 5 В и на 10 % при 15 В. ne555-monostable даёт\n"
     "на запуск один импульс 1,1 R1 C1: --pulse вместо --freq. У multivibrator\n"
     "R1 означает оба базовых резистора (R2 = R3 на экране), C1 - оба\n"
-    "конденсатора.\n";
-
-constexpr std::string_view help_russian_end =
+    "конденсатора.\n"
+    "{options}"
     "Заданы все детали: частота и период (у ne555-astable также импульс, пауза и\n"
     "заполнение), у каждого наименьшее и наибольшее значение при допусках деталей.\n"
     "--freq и все детали, кроме одной: точное значение недостающей детали, затем\n"
@@ -103,7 +102,7 @@ constexpr std::string_view help_russian_end =
     "Примеры:\n"
     "  zor --design nand --r1 4,7кОм --c1 \"0,1 мкФ\"\n"
     "  zor --design ne555 --freq \"1 кГц\" --c1 10n\n"
-    "  zor --design ne555-astable --freq 1кГц --duty 60% --series E96 --json\n";
+    "  zor --design ne555-astable --freq 1кГц --duty 60% --series E96 --json\n"};
 
 // clang-format on
 
@@ -170,9 +169,7 @@ std::string help_text(language lang) {
     name.resize(longest + 4, ' ');
     kinds += name + description.substr(0, description.find('\n')) + "\n";
   }
-  std::string head(ru ? help_russian : help_english);
-  head.replace(head.find("{kinds}"), 7, kinds);
-  return head + option_lines(lang) + std::string(ru ? help_russian_end : help_english_end);
+  return filled(help.in(lang), {{"kinds", kinds}, {"options", option_lines(lang)}});
 }
 
 }  // namespace zor::design
