@@ -103,13 +103,8 @@ std::string circuit_description(const circuit& c, bool russian) {
     return russian ? "генератор на NE555 с одним R1 от выхода и подтяжкой 1 кОм"
                    : "one-resistor NE555 generator: R1 from the output, 1k pull-up";
   }
-  std::string out;
-  if (russian) {
-    // The records' lines are code-page-866 texts.
-    for (const char b : c.record->help_russian) out += utf8_glyphs[static_cast<unsigned char>(b)].view();
-  } else {
-    out = c.record->help_english;
-  }
+  // The records' Russian lines are code-page-866 texts.
+  std::string out = russian ? as_utf8(c.record->help_russian, encoding::cp866) : std::string(c.record->help_english);
   if (c.record->kind == generator::multivibrator) {
     out += russian ? "\nR1 означает R2 = R3, а C1 - C1 = C2 на рисунке экрана"
                    : "\nR1 stands for R2 = R3 and C1 for C1 = C2 of the screen's drawing";

@@ -46,10 +46,10 @@ class designer {
   // A usage error about `option` (a name, or empty) from `pattern`, in the
   // user's language, with "{option}", "{kinds}" and "{arg}" put in.
   usage_error error(std::string_view option, std::string_view pattern, std::string_view argument = {}) const;
-  usage_error error(std::string_view option, const words& w, std::string_view argument = {}) const {
+  usage_error error(std::string_view option, const message& w, std::string_view argument = {}) const {
     return error(option, w.in(lang_), argument);
   }
-  usage_error error(option o, const words& w, std::string_view argument = {}) const {
+  usage_error error(option o, const message& w, std::string_view argument = {}) const {
     return error(row_of(o).name, w.in(lang_), argument);
   }
   const std::optional<std::string>& text(option o) const { return texts_[index_of(o)]; }
@@ -79,44 +79,47 @@ class designer {
   bool json_ = false;
 };
 
-constexpr words needs_kind{"--design needs KIND ({kinds})", "для --design нужен ВИД ({kinds})"};
-constexpr words unknown_kind{"unknown KIND '{arg}' ({kinds})", "неизвестный ВИД '{arg}' ({kinds})"};
-constexpr words unknown_option{"unknown option '{arg}' for --design", "неизвестный ключ '{arg}' для --design"};
-constexpr words ambiguous_option{"option '{arg}' is ambiguous: {options}", "ключ '{arg}' неоднозначен: {options}"};
-constexpr words needs_value{"option '--{option}' needs a value", "ключу '--{option}' нужно значение"};
-constexpr words takes_no_value{"option '--{option}' takes no value", "ключ '--{option}' пишется без значения"};
-constexpr words given_twice{"--{option} given more than once", "--{option} указан больше одного раза"};
-constexpr words unexpected{"unexpected argument '{arg}'", "лишний аргумент '{arg}'"};
-constexpr words only_astable{"--{option} applies to ne555-astable only", "--{option} бывает только у ne555-astable"};
-constexpr words all_parts_given{"--{option} does not apply when every part is given",
-                                "--{option} не нужен, когда заданы все детали"};
-constexpr words only_search{"--{option} applies only to a search, with two or more parts missing",
-                            "--{option} нужен только для поиска, когда не заданы две детали или больше"};
-constexpr words range_unused{"--{option} applies only when that kind of part is searched for",
-                             "--{option} нужен только при поиске деталей этого рода"};
-constexpr words needs_freq{"--design needs --freq unless every part is given",
-                           "для --design нужна --freq, если заданы не все детали"};
-constexpr words bad_series{"--{option} '{arg}': one of {choices}", "--{option} '{arg}': одно из {choices}"};
-constexpr words range_form{"--{option} '{arg}': a range is MIN:MAX", "--{option} '{arg}': диапазон пишется МИН:МАКС"};
-constexpr words range_order{"--{option} '{arg}': MIN is above MAX", "--{option} '{arg}': МИН больше МАКС"};
-constexpr words range_empty{"--{option} '{arg}' holds no value of the series",
-                            "--{option} '{arg}': в нём нет ни одного значения ряда"};
-constexpr words beyond_calculation{
+constexpr message see_help{"; see 'zor --design --help'\n", "; справка: zor --design --help\n"};
+constexpr message needs_kind{"--design needs KIND ({kinds})", "для --design нужен ВИД ({kinds})"};
+constexpr message unknown_kind{"unknown KIND '{arg}' ({kinds})", "неизвестный ВИД '{arg}' ({kinds})"};
+constexpr message unknown_option{"unknown option '{arg}' for --design", "неизвестный ключ '{arg}' для --design"};
+constexpr message ambiguous_option{"option '{arg}' is ambiguous: {options}", "ключ '{arg}' неоднозначен: {options}"};
+constexpr message needs_value{"option '--{option}' needs a value", "ключу '--{option}' нужно значение"};
+constexpr message takes_no_value{"option '--{option}' takes no value", "ключ '--{option}' пишется без значения"};
+constexpr message given_twice{"--{option} given more than once", "--{option} указан больше одного раза"};
+constexpr message long_argument{" ({count} characters)", " ({count} символов)"};
+constexpr message unexpected{"unexpected argument '{arg}'", "лишний аргумент '{arg}'"};
+constexpr message only_astable{"--{option} applies to ne555-astable only", "--{option} бывает только у ne555-astable"};
+constexpr message all_parts_given{"--{option} does not apply when every part is given",
+                                  "--{option} не нужен, когда заданы все детали"};
+constexpr message only_search{"--{option} applies only to a search, with two or more parts missing",
+                              "--{option} нужен только для поиска, когда не заданы две детали или больше"};
+constexpr message range_unused{"--{option} applies only when that kind of part is searched for",
+                               "--{option} нужен только при поиске деталей этого рода"};
+constexpr message needs_freq{"--design needs --freq unless every part is given",
+                             "для --design нужна --freq, если заданы не все детали"};
+constexpr message bad_series{"--{option} '{arg}': one of {choices}", "--{option} '{arg}': одно из {choices}"};
+constexpr message range_form{"--{option} '{arg}': a range is MIN:MAX", "--{option} '{arg}': диапазон пишется МИН:МАКС"};
+constexpr message range_order{"--{option} '{arg}': MIN is above MAX", "--{option} '{arg}': МИН больше МАКС"};
+constexpr message range_empty{"--{option} '{arg}' holds no value of the series",
+                              "--{option} '{arg}': в нём нет ни одного значения ряда"};
+constexpr message beyond_calculation{
     "these parts give a time constant outside 1e-36 to 1e36 s, beyond what the calculation holds",
     "у этих деталей постоянная времени вне пределов от 1e-36 до 1e36 с, вычисление её не вмещает"};
-constexpr words unreachable{"--freq '{arg}': no positive {part} gives this frequency with the given parts",
-                            "--freq '{arg}': ни одно положительное {part} не даёт такой частоты с заданными деталями"};
-constexpr words needs_beyond{"--freq '{arg}': the parts it needs lie beyond what the calculation holds",
-                             "--freq '{arg}': нужные детали вне пределов, которые вмещает вычисление"};
-constexpr words too_many_lines{
-    "--r-range and --c-range hold too many combinations for a search (more than 1000000 of the parts besides R1)",
-    "--r-range и --c-range дают слишком много сочетаний для поиска (больше 1000000 сочетаний деталей, кроме R1)"};
-constexpr words nothing_found{"no combination within the ranges can be calculated",
-                              "ни одно сочетание в диапазонах не вычисляется"};
+constexpr message unreachable{
+    "--freq '{arg}': no positive {part} gives this frequency with the given parts",
+    "--freq '{arg}': ни одно положительное {part} не даёт такой частоты с заданными деталями"};
+constexpr message needs_beyond{"--freq '{arg}': the parts it needs lie beyond what the calculation holds",
+                               "--freq '{arg}': нужные детали вне пределов, которые вмещает вычисление"};
+constexpr message too_many_lines{
+    "--r-range and --c-range hold too many combinations for a search (more than 500000 of the parts besides R1)",
+    "--r-range и --c-range дают слишком много сочетаний для поиска (больше 500000 сочетаний деталей, кроме R1)"};
+constexpr message nothing_found{"no combination within the ranges can be calculated",
+                                "ни одно сочетание в диапазонах не вычисляется"};
 
 // The problems of a value: "{option}", "{arg}" the value, "{what}" what was
 // wanted, "{found}" what its unit measures, "{unit}" the wanted one's unit.
-words problem_words(value_problem p) {
+message problem_words(value_problem p) {
   switch (p) {
     case value_problem::empty:
       return {"--{option}: the value is empty", "--{option}: значение пустое"};
@@ -142,7 +145,7 @@ words problem_words(value_problem p) {
   return {"--{option} '{arg}': more than 40 significant digits", "--{option} '{arg}': больше 40 значащих цифр"};
 }
 
-words quantity_words(quantity q) {
+message quantity_words(quantity q) {
   switch (q) {
     case quantity::resistance:
       return {"a resistance", "сопротивление"};
@@ -159,7 +162,7 @@ words quantity_words(quantity q) {
   return {"a duty or a percentage", "заполнение или проценты"};
 }
 
-words unit_words(quantity q) {
+message unit_words(quantity q) {
   switch (q) {
     case quantity::resistance:
       return {"ohms", "Ом"};
@@ -192,13 +195,12 @@ usage_error designer::error(std::string_view option, std::string_view pattern, s
   // characters).
   constexpr std::size_t longest = 64, kept = 4;
   const std::size_t count = width(argument);
-  std::string shown = shown_argument(argument, encoding::utf8);
+  std::string shown = shown_argument(argument);
   std::string with_length(pattern);
   if (count > longest) {
-    shown = shown_argument(argument.substr(0, character_offset(argument, kept)), encoding::utf8) + "\u2026" +
-            shown_argument(argument.substr(character_offset(argument, count - kept)), encoding::utf8);
-    const std::string length =
-        "' (" + std::to_string(count) + (lang_ == language::russian ? " символов)" : " characters)");
+    shown = shown_argument(argument.substr(0, character_offset(argument, kept))) + "\u2026" +
+            shown_argument(argument.substr(character_offset(argument, count - kept)));
+    const std::string length = "'" + filled(long_argument.in(lang_), {{"count", std::to_string(count)}});
     if (const auto at = with_length.find("'{arg}'"); at != std::string::npos) with_length.replace(at + 6, 1, length);
   }
   return {std::string(option), filled(with_length, {{"option", option}, {"kinds", circuit_names()}, {"arg", shown}})};
@@ -208,12 +210,7 @@ design_outcome designer::fail(const usage_error& e) const {
   design_outcome out;
   out.exit_code = 2;
   out.bad_option = e.option;
-  const std::string_view help =
-      lang_ == language::russian ? "; справка: zor --design --help\n" : "; see 'zor --design --help'\n";
-  std::string line = "zor: ";
-  line += e.line;
-  line += help;
-  out.error = encoded(line, st_.enc);
+  out.error = encoded("zor: " + e.line + std::string(see_help.in(lang_)), st_.enc);
   // Under --json a program reads the error from standard output too.
   if (json_) {
     out.output = encoded("{\"error\":" + json_string(e.line) + ",\"option\":" + json_string(e.option) + "}\n", st_.enc);
@@ -266,6 +263,8 @@ std::optional<usage_error> designer::read_words(const std::vector<std::string>& 
     if (chosen->form == value_form::flag) {
       if (equals != std::string::npos) return error(chosen->id, takes_no_value);
       slot = "";
+    } else if (chosen->form == value_form::optional_text) {
+      slot = equals != std::string::npos ? arg.substr(equals + 1) : "";
     } else if (equals != std::string::npos) {
       slot = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
@@ -296,6 +295,7 @@ std::optional<usage_error> designer::read_values() {
       case value_form::range:
         continue;
       case value_form::text:
+      case value_form::optional_text:
         value = written;
         continue;
       case value_form::number: {
@@ -329,7 +329,7 @@ std::optional<usage_error> designer::read_values() {
         break;
       }
     }
-    if (row.bounds != nullptr && !row.bounds->admit(magnitude)) return limit_refused(row, written);
+    if (row.bounds && !row.bounds->admit(magnitude)) return limit_refused(row, written);
   }
   return std::nullopt;
 }
@@ -347,8 +347,8 @@ usage_error designer::value_refused(const option_row& row, std::string_view text
       filled(problem_words(e.problem).in(lang_), {{"found", quantity_words(e.unit_found).in(lang_)},
                                                   {"what", quantity_words(q).in(lang_)},
                                                   {"unit", unit_words(q).in(lang_)},
-                                                  {"point", shown_argument(e.as_point, encoding::utf8)},
-                                                  {"thousands", shown_argument(e.as_thousands, encoding::utf8)}});
+                                                  {"point", shown_argument(e.as_point)},
+                                                  {"thousands", shown_argument(e.as_thousands)}});
   return error(row.name, pattern, text);
 }
 

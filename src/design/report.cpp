@@ -5,20 +5,14 @@
 #include <cmath>
 
 #include "calc/generators.hpp"
+#include "text/message.hpp"
 
 namespace zor::design {
 namespace {
 
-// A text in both languages, UTF-8.
-struct words {
-  std::string_view english;
-  std::string_view russian;
-  std::string_view in(language l) const { return l == language::russian ? russian : english; }
-};
-
-constexpr words tolerance_word{"tolerance", "допуск"};
-constexpr words not_in{"not in", "нет в"};
-constexpr words warning_word{"warning: ", "внимание: "};
+constexpr message tolerance_word{"tolerance", "допуск"};
+constexpr message not_in{"not in", "нет в"};
+constexpr message warning_word{"warning: ", "внимание: "};
 
 // Lines of columns, each as wide as its widest cell, two blanks apart; a
 // row of one cell is a line of its own, outside the columns.

@@ -79,8 +79,9 @@ interval duty_reach(const circuit& c, const choices& r1, const choices& r2);
 // The lines a search walks: every combination of the parts other than the
 // one it walks along. A search holds two frontiers a line.
 std::size_t search_lines(const circuit& c, const choices& r1, const choices& r2, const choices& c1);
-// The most lines a search takes: ten times those of the astable over E192
-// and E24 in the default ranges.
-inline constexpr std::size_t max_search_lines = 1'000'000;
+// The most lines a search takes: five times those of the astable over E192
+// and E24 in the default ranges, which keeps the longest search well inside
+// 200 ms and 64 MB (a heap of two 16-byte frontiers a line).
+inline constexpr std::size_t max_search_lines = 500'000;
 
 }  // namespace zor::design

@@ -37,17 +37,13 @@ char32_t bidi_control(std::string_view s) {
 
 }  // namespace
 
-std::string shown_argument(std::string_view argument, encoding e) {
+std::string shown_argument(std::string_view argument) {
   static constexpr char hex[] = "0123456789abcdef";
-  const bool cp866 = e == encoding::cp866;
   std::string out;
   for (std::size_t i = 0; i < argument.size();) {
     const auto b = static_cast<std::uint8_t>(argument[i]);
-    const std::size_t printable = b >= 0x20 && b < 0x7F ? 1
-                                  : b >= 0x80 && cp866  ? 1
-                                  : b >= 0x80           ? printable_utf8_length(argument.substr(i))
-                                                        : 0;
-    if (const char32_t bidi = cp866 ? 0 : bidi_control(argument.substr(i))) {
+    const std::size_t printable = b >= 0x20 && b < 0x7F ? 1 : b >= 0x80 ? printable_utf8_length(argument.substr(i)) : 0;
+    if (const char32_t bidi = bidi_control(argument.substr(i))) {
       out += "\\u";
       for (int shift = 12; shift >= 0; shift -= 4) out += hex[(bidi >> shift) & 0xF];
       i += 3;

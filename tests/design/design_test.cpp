@@ -145,7 +145,7 @@ TEST(DesignText, SearchInRussianOrderedAsTheHelpSays) {
   for (const language l : {language::english, language::russian}) {
     const std::string narrow = design(args, l).output;
     for (std::size_t start = 0, end; (end = narrow.find('\n', start)) != std::string::npos; start = end + 1) {
-      EXPECT_LT(design::width(narrow.substr(start, end - start)), 80u) << narrow.substr(start, end - start);
+      EXPECT_LT(width(narrow.substr(start, end - start)), 80u) << narrow.substr(start, end - start);
     }
   }
 }
@@ -181,7 +181,7 @@ TEST(DesignText, HelpInBothLanguages) {
     const std::string help = design({"--help"}, l).output;
     for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
       const std::string line = help.substr(start, end - start);
-      EXPECT_LT(design::width(line), 80u) << line;
+      EXPECT_LT(width(line), 80u) << line;
     }
   }
 }
@@ -281,7 +281,7 @@ const error_case errors[] = {
      "--freq '1e30': the parts it needs lie beyond what the calculation holds"},
     {{"ne555-astable", "--freq", "1k", "--series", "E192", "--cap-series", "E24", "--r-range", "1:1e12", "--c-range",
       "1e-20:1"}, "r-range",
-     "--r-range and --c-range hold too many combinations for a search (more than 1000000 of the parts besides R1)"},
+     "--r-range and --c-range hold too many combinations for a search (more than 500000 of the parts besides R1)"},
     {{"nand", "--freq", "1k", "--r-range", "1e-30:1e-29", "--c-range", "1e-30F:1e-29F"}, "",
      "no combination within the ranges can be calculated"},
 };

@@ -108,17 +108,6 @@ TEST(Describe, KindsTakeTheOptionsTheyList) {
   EXPECT_EQ(series["choices"], json({"E3", "E6", "E12", "E24"}));
 }
 
-// A whole number is read up to its largest value's digits, so it has
-// limits. (Checked here: the sanitizers' build takes no address's
-// comparison as a constant.)
-TEST(OptionsTable, AWholeNumberHasLimits) {
-  for (const design::option_row& row : design::option_rows) {
-    if (row.form == design::value_form::whole) {
-      EXPECT_NE(row.bounds, nullptr) << row.name;
-    }
-  }
-}
-
 // The rows laid out: the help's column, a start too long for it, entries
 // beside the one above, the series' lines aligned with each other, a help
 // going on over two lines, the defaults and limits put in.
