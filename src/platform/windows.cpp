@@ -74,10 +74,14 @@ std::wstring widened(std::string_view bytes, UINT from) {
 // of UTF-8, which holds every character).
 std::string narrowed(std::wstring_view wide, UINT to, BOOL* lossy = nullptr) {
   const int size = static_cast<int>(wide.size());
-  const int n = WideCharToMultiByte(to, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  // A character the code page lacks is lost, not swapped for a look-alike
+  // (µ for a Cyrillic letter in code page 866), so that a console gets it
+  // in its Unicode form instead.
+  const DWORD flags = to == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int n = WideCharToMultiByte(to, flags, wide.data(), size, nullptr, 0, nullptr, nullptr);
   std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
   const int made =
-      n > 0 ? WideCharToMultiByte(to, 0, wide.data(), size, out.data(), n, nullptr, to == CP_UTF8 ? nullptr : lossy)
+      n > 0 ? WideCharToMultiByte(to, flags, wide.data(), size, out.data(), n, nullptr, to == CP_UTF8 ? nullptr : lossy)
             : 0;
   if (made <= 0 && lossy != nullptr && size > 0) *lossy = TRUE;
   return out;

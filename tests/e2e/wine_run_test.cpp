@@ -312,6 +312,98 @@ TEST(WineProgram, AnEntryWithACommaEndsWith106AsHere) {
   expect_same_glyphs(native, windows);
 }
 
+// A virtual X display of this run's own (Xvfb), for wine's console windows.
+class x_display {
+ public:
+  x_display() {
+    int numbers[2];
+    if (::pipe(numbers) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(numbers[0]);
+      const std::string fd = std::to_string(numbers[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(numbers[1]);
+    char digits[16] = {};
+    const ssize_t n = ::read(numbers[0], digits, sizeof digits - 1);
+    ::close(numbers[0]);
+    if (n > 0) name_ = ":" + std::to_string(std::atoi(digits));
+  }
+  ~x_display() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& name() const { return name_; }  // empty if none started
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// Started with `start`, zor gets a new console of its own, in a window of
+// its own, as after a double-click in Explorer: each end waits there until a
+// key is typed into the window, then ends with its own code, which
+// `start /wait` passes on. wine draws console windows on an X display, so
+// the run has one (Xvfb) and a wine prefix started on it; xdotool types
+// the key.
+TEST(WineProgram, InAConsoleWindowOfItsOwnEveryEndWaitsForAKey) {
+  const x_display display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  // A prefix of its own beside the tests' (kept, as theirs is, so that only
+  // the first run makes it), its programs ended however the test ends.
+  std::string prefix;
+  std::vector<std::string> windowed;
+  for (const std::string& word : wine) {
+    if (word.rfind("WINEPREFIX=", 0) == 0) prefix = word.substr(11) + "-windowed";
+    windowed.push_back(word.rfind("WINEPREFIX=", 0) == 0 ? "WINEPREFIX=" + prefix : word);
+    if (word == "env") windowed.push_back("DISPLAY=" + display.name());
+  }
+  ASSERT_FALSE(prefix.empty()) << "the wine command names no prefix";
+  const struct prefix_stop {
+    std::string prefix;
+    ~prefix_stop() { std::system(("env WINEPREFIX=" + prefix + " wineserver -k 2>/dev/null").c_str()); }
+  } stop{prefix};
+  ASSERT_EQ(windowed.front(), "env") << "the wine command sets no environment";
+  std::string line;
+  for (const std::string& word : windowed) line += word + " ";
+  ASSERT_EQ(std::system((line + "wineboot </dev/null >/dev/null 2>&1").c_str()), 0);
+  const std::string xdotool = "env DISPLAY=" + display.name() + " xdotool ";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int exit_code;
+  } cases[] = {
+      {"the batch calculation", {"--calc", "nand", "1000", "1"}, 0},
+      {"a run-time error", {"--calc", "nand", "1,5", "1"}, 106},
+      {"a usage error", {"--calc", "xor", "1", "1"}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = windowed;
+    for (const char* word : {"start", "/wait", "/unix"}) args.push_back(word);
+    args.push_back(program);
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    pty_session starter(args, 80, 25);
+    std::string window;
+    starter.wait_until(
+        [&] {
+          window = output_of(xdotool + "search --name 'zor[.]exe' 2>/dev/null").first;
+          return !window.empty();
+        },
+        emulated_limit_ms);
+    ASSERT_FALSE(window.empty()) << "no console window came";
+    window = window.substr(0, window.find('\n'));
+    EXPECT_FALSE(starter.wait_exit(1000).has_value()) << "ended without a key";
+    output_of(xdotool + "windowfocus --sync " + window + " key space");
+    EXPECT_EQ(starter.wait_exit(emulated_limit_ms), c.exit_code);
+  }
+}
+
 // The user break at a key wait: "^C" and exit code 255, at once even where
 // the program is alone on its console. wine may end the process itself
 // (with exit code 0) on a typed Ctrl-\ before the program reads it, so the
