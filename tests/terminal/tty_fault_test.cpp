@@ -1,5 +1,8 @@
-// A real fault while the run holds the terminal: the terminal is handed back,
-// and the action found at the start meets the fault as the kernel raised it.
+// The user's terminal driven directly on a pseudo-terminal: a real fault
+// while the run holds it, after which the terminal is handed back and the
+// action found at the start meets the fault as the kernel raised it; and the
+// key wait, where a user break typed behind keys already read overtakes
+// them.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -52,6 +55,21 @@ TEST(RealFault, HandsTheTerminalBackAndLeavesTheFaultToTheFoundAction) {
       EXPECT_EQ(p.row(3).substr(0, 29), "signal 11 code 1 address 0x40");
     }
   }
+}
+
+// Keys read together wait in the terminal's queue; a break typed while the
+// first one is acted on must be taken before the ones still queued.
+TEST(KeyWait, ABreakTypedBehindKeysAlreadyReadOvertakesThem) {
+  pty_session p(std::vector<std::string>{KEY_WAIT_PROBE}, 80, 25);
+  ASSERT_TRUE(p.wait_until([&] { return p.output().find("ready") != std::string::npos; }));
+  p.type("ab");
+  ASSERT_TRUE(p.wait_until([&] { return p.output().find("key 97") != std::string::npos; }));
+  p.type("\x1c");
+  EXPECT_EQ(p.wait_exit(), 0);
+  const std::string& out = p.output();
+  EXPECT_NE(out.find("key 97\r\nbreak\r\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("key 98"), std::string::npos);
+  EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "");
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// The tests' way to the user's terminal's key wait itself: takes the
+// terminal, shows a screen, then waits for keys and reports each event on
+// the standard output, one line each ("key 97", "scan 83", "break",
+// "hang-up"), until a break or a hang-up. After the first key it pauses
+// for a while, so that a test can type behind the keys already read.
+#include <unistd.h>
+
+#include <string>
+
+#include "terminal/user_terminal.hpp"
+
+namespace {
+
+void report(const std::string& line) {
+  const std::string text = line + "\r\n";
+  [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, text.data(), text.size());
+}
+
+}  // namespace
+
+int main() {
+  zor::terminal_refusal why_not;
+  zor::terminal* const t = zor::open_user_terminal(why_not);
+  if (t == nullptr) return 1;
+  t->show(zor::screen{});
+  report("ready");
+  for (int keys = 0;; ++keys) {
+    const zor::key_event key = t->wait_key();
+    switch (key.what) {
+      case zor::key_event::kind::character:
+        report("key " + std::to_string(key.code));
+        break;
+      case zor::key_event::kind::scan_code:
+        report("scan " + std::to_string(key.code));
+        break;
+      case zor::key_event::kind::user_break:
+      case zor::key_event::kind::hang_up:
+        report(key.what == zor::key_event::kind::user_break ? "break" : "hang-up");
+        t->finish(false);
+        return 0;
+    }
+    if (keys == 0) usleep(300000);
+  }
+}
