@@ -1,10 +1,14 @@
 // The tests' way to the user's terminal's key wait itself: takes the
 // terminal, shows a screen, then waits for keys and reports each event on
 // the standard output, one line each ("key 97", "scan 83", "break",
-// "hang-up"), until a break or a hang-up. After the first key it pauses
-// for a while, so that a test can type behind the keys already read.
+// "hang-up"), until a break or a hang-up. With the argument "pause" it
+// pauses for a while after the first key, so that a test can type behind
+// the keys already read; with "look" too, it then reports whether a break
+// has arrived ("break arrived", "no break"), as the console asks before the
+// scan code after a 0.
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "terminal/user_terminal.hpp"
@@ -18,7 +22,12 @@ void report(const std::string& line) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  bool pause = false, look = false;
+  for (int i = 1; i < argc; ++i) {
+    pause = pause || std::strcmp(argv[i], "pause") == 0;
+    look = look || std::strcmp(argv[i], "look") == 0;
+  }
   zor::terminal_refusal why_not;
   zor::terminal* const t = zor::open_user_terminal(why_not);
   if (t == nullptr) return 1;
@@ -39,6 +48,9 @@ int main() {
         t->finish(false);
         return 0;
     }
-    if (keys == 0) usleep(300000);
+    if (keys == 0 && pause) {
+      usleep(300000);
+      if (look) report(t->break_arrived() ? "break arrived" : "no break");
+    }
   }
 }
