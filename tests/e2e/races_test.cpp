@@ -75,6 +75,26 @@ copies copies_of(pid_t shell) {
   return found;
 }
 
+// The tests' comparison of modes, which every test of a hand-back relies on,
+// sees a change in any one field.
+TEST(ModeComparison, SeesAChangeInEachField) {
+  termios base{};
+  cfmakeraw(&base);
+  cfsetspeed(&base, B38400);
+  const auto changed = [&base](auto change) {
+    termios t = base;
+    change(t);
+    return compare_modes(base, t);
+  };
+  EXPECT_EQ(compare_modes(base, base), "");
+  EXPECT_NE(changed([](termios& t) { t.c_iflag |= ICRNL; }), "");
+  EXPECT_NE(changed([](termios& t) { t.c_oflag |= OPOST; }), "");
+  EXPECT_NE(changed([](termios& t) { t.c_cflag |= PARENB; }), "");
+  EXPECT_NE(changed([](termios& t) { t.c_lflag |= ECHO; }), "");
+  EXPECT_NE(changed([](termios& t) { t.c_cc[VINTR] ^= 1; }), "");
+  EXPECT_NE(changed([](termios& t) { cfsetspeed(&t, B9600); }), "");
+}
+
 // `zor | zor` as a shell without job control runs it: both copies in the
 // shell's process group, the terminal's foreground. The second starts once
 // the first has made the terminal raw, as it does when the shell happens to
