@@ -4,8 +4,9 @@
 // rest is the words after --design, parted by zero bytes. Checked:
 // - it never ends the run (a run-time error would end the fuzzer's process);
 // - it ends with exit code 0 and some output, ended by a line break, and no
-//   error; or with 2, no output and one line on standard error that starts
-//   with "zor: ", naming an option of its own or none.
+//   error; or with 2, one line on standard error that starts with "zor: ",
+//   naming an option of its own or none, and no output but under --json
+//   one JSON object.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (d.exit_code == 0) {
     check(d.error.empty() && !d.output.empty() && d.output.back() == '\n');
   } else {
-    check(d.exit_code == 2 && d.output.empty());
+    check(d.exit_code == 2 && (d.output.empty() || (d.output.starts_with("{\"error\":") && d.output.back() == '\n')));
     check(d.error.starts_with("zor: ") && d.error.find('\n') == d.error.size() - 1);
   }
   check(option_names.count(d.bad_option) == 1);

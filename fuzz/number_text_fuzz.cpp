@@ -34,7 +34,6 @@
 #include "entry/number_entry.hpp"
 #include "models.hpp"
 #include "calc/formula_sites.hpp"
-#include "num/fault_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/number_display.hpp"
 #include "num/real6.hpp"

@@ -79,10 +79,12 @@ double astable_part(double factor, part_slot missing, const part_values& given, 
 
 double astable_balanced_part(double factor, part_slot walked, const part_values& v, double frequency, double duty) {
   const double a = 1 / (factor * frequency);
-  // Along R1: where the frequency's error equals the duty's; along R2:
-  // where the two are equal and opposite.
-  if (walked == part_slot::r1) return duty * a / v.c1 - v.r2;
-  return (a / v.c1 + v.r1 / duty - 2 * v.r1) / (4 - 1 / duty);
+  // The frequency's relative error against the duty's distance D in
+  // percentage points (as a fraction). Along R1, with S = R1 + 2 R2, both
+  // are a / (C1 S) - 1 = 1 - D - R2 / S; along R2, where both fall, they
+  // are equal and opposite.
+  if (walked == part_slot::r1) return (a / v.c1 + v.r2) / (2 - duty) - 2 * v.r2;
+  return (a / v.c1 - duty * v.r1) / (1 + 2 * duty);
 }
 
 double r1_times_c1(const part_values& v) { return v.r1 * v.c1; }

@@ -54,8 +54,8 @@ struct generator_formula {
   // less when no positive value does.
   double (*exact_part)(double factor, part_slot missing, const part_values& given, double frequency);
   // With R2 and a duty wanted: the value of R1 or R2 (`walked`) where the
-  // frequency's relative error and the duty's balance, the other parts
-  // fixed.
+  // frequency's relative error and the duty's distance in percentage points
+  // balance, the other parts fixed.
   double (*balanced_part)(double factor, part_slot walked, const part_values& v, double frequency, double duty);
   // The time constant that bounds what the calculation holds.
   double (*time_constant)(const part_values& v);

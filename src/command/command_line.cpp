@@ -2,6 +2,9 @@
 
 #include <getopt.h>
 #include <unistd.h>
+#if !defined(_WIN32)
+#include <sys/ioctl.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -30,7 +33,7 @@ constexpr int write_failure_exit = 1;
 int print(std::string_view text) {
   if (!standard_output_was_closed() && platform::write_all(STDOUT_FILENO, text)) return 0;
   const int error = standard_output_was_closed() ? EBADF : errno;
-  platform::write_all(STDERR_FILENO, localized(messages::cannot_write, std::strerror(error)));
+  platform::write_all(STDERR_FILENO, localized(messages::cannot_write, {{"reason", std::strerror(error)}}));
   return write_failure_exit;
 }
 
@@ -47,36 +50,48 @@ std::string_view option_text(const char* arg) {
 }
 
 // A usage error, its line made now and written when the command is acted on.
-command usage(const message& what, std::initializer_list<std::string_view> arguments = {}) {
+command usage(const message& what, std::initializer_list<filling> arguments = {}) {
   return {.what = command::action::usage_error, .error_line = usage_error_line(what, arguments)};
 }
 
 // What getopt_long gave back for an option it refused (`c`, ':' for a
 // missing value or '?' otherwise), `arg` being the word it stood in.
+// The width of the terminal that standard output goes to, for the
+// designer's tables; 80 for a file or a pipe, as zor's own screens have.
+std::size_t output_columns() {
+#if !defined(_WIN32)
+  winsize size{};
+  if (isatty(STDOUT_FILENO) == 1 && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    return size.ws_col;
+  }
+#endif
+  return 80;
+}
+
 command refused_option(int c, const char* arg) {
   // A value given to an option that takes none; some getopt_long
   // (mingw-w64's) report it as a missing value.
-  if (optopt == 'h' || optopt == 'V') return usage(messages::takes_no_value, {option_text(arg)});
-  if (c == ':') return usage(messages::needs_kind, {option_text(arg)});
+  if (optopt == 'h' || optopt == 'V') return usage(messages::takes_no_value, {{"option", option_text(arg)}});
+  if (c == ':') return usage(messages::needs_kind, {{"option", option_text(arg)}});
   // An unknown long option, or an unknown short option (a negative number
   // before --calc, most likely, when it is a digit or a point).
-  if (optopt == 0) return usage(messages::unknown_option, {option_text(arg)});
+  if (optopt == 0) return usage(messages::unknown_option, {{"option", option_text(arg)}});
   const char short_option[] = {'-', static_cast<char>(optopt), '\0'};
   const bool numeric = number_start(static_cast<char>(optopt));
-  return usage(numeric ? messages::unknown_option_negative : messages::unknown_option, {short_option});
+  return usage(numeric ? messages::unknown_option_negative : messages::unknown_option, {{"option", short_option}});
 }
 
 // The batch calculation that --calc KIND and the operands ask for.
 command calculation(const char* kind, const std::vector<std::string_view>& operands) {
   if (kind == nullptr) {
     if (operands.empty()) return {};
-    return usage(messages::unexpected_argument, {operands.front()});
+    return usage(messages::unexpected_argument, {{"argument", operands.front()}});
   }
   const generator_record* chosen = generator_named(kind);
-  if (chosen == nullptr) return usage(messages::unknown_kind, {kind, kind_names()});
+  if (chosen == nullptr) return usage(messages::unknown_kind, {{"kind", kind}, {"kinds", kind_names()}});
   if (operands.empty()) return usage(messages::needs_r1_and_c1);
   if (operands.size() == 1) return usage(messages::needs_c1);
-  if (operands.size() > 2) return usage(messages::unexpected_argument, {operands[2]});
+  if (operands.size() > 2) return usage(messages::unexpected_argument, {{"argument", operands[2]}});
   switch (find_blank_argument(operands[0], operands[1])) {
     case blank_argument::r1:
       return usage(messages::r1_blank);
@@ -95,6 +110,8 @@ command read_command_line(int argc, char** argv) {
       {"calc", required_argument, nullptr, 'c'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
+      // Only first: anywhere else it is refused as such, not as unknown.
+      {"design", optional_argument, nullptr, 'd'},
       {nullptr, 0, nullptr, 0},
   };
   if (argc <= 1) return {};
@@ -129,6 +146,8 @@ command read_command_line(int argc, char** argv) {
         if (kind != nullptr) return usage(messages::calc_twice);
         kind = optarg;
         break;
+      case 'd':
+        return usage(messages::design_first);
       default:
         return refused_option(c, argv[optind - 1]);
     }
@@ -141,8 +160,10 @@ std::optional<int> act_on(const command& c) {
     case command::action::interactive:
       break;
     case command::action::design: {
-      const design_outcome d = run_design(c.design_words, message_language(), locale_encoding());
+      const design_outcome d = run_design(c.design_words, message_language(), locale_encoding(), output_columns());
       if (!d.error.empty()) {
+        // Under --json the error is a JSON object on standard output too.
+        if (!d.output.empty()) print(d.output);
         platform::write_all(STDERR_FILENO, d.error);
         return d.exit_code;
       }

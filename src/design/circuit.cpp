@@ -77,6 +77,8 @@ nominal_parts nominal_of(const circuit& c, const parts& p) {
 
 }  // namespace
 
+std::span<const circuit> all_circuits() { return circuits; }
+
 const circuit* circuit_named(std::string_view name) {
   for (const circuit& c : circuits) {
     if (c.name == name) return &c;
@@ -94,18 +96,43 @@ std::string circuit_names() {
 }
 
 std::string circuit_description(const circuit& c, bool russian) {
-  if (!russian) return std::string(c.record->help_english);
-  // The records' lines are code-page-866 texts.
-  std::string out;
-  for (const char b : c.record->help_russian) out += utf8_glyphs[static_cast<unsigned char>(b)].view();
+  // What the records' one-line names leave open: which NE555 circuit it is,
+  // and (on a line of its own) that the multivibrator's R1 and C1 stand for
+  // two parts each.
+  if (c.record->kind == generator::ne555) {
+    return russian ? "генератор на NE555 с одним R1 от выхода и подтяжкой 1 кОм"
+                   : "one-resistor NE555 generator: R1 from the output, 1k pull-up";
+  }
+  // The records' Russian lines are code-page-866 texts.
+  std::string out = russian ? as_utf8(c.record->help_russian, encoding::cp866) : std::string(c.record->help_english);
+  if (c.record->kind == generator::multivibrator) {
+    out += russian ? "\nR1 означает R2 = R3, а C1 - C1 = C2 на рисунке экрана"
+                   : "\nR1 stands for R2 = R3 and C1 for C1 = C2 of the screen's drawing";
+  }
   return out;
 }
 
 part_values values_of(const parts& p) { return {p.r1.to_double(), p.r2.to_double(), p.c1.to_double()}; }
 
+double time_constant(const circuit& c, const part_values& v) { return formula_of(c).time_constant(v); }
+
 bool calculable(const circuit& c, const part_values& v) {
-  const double time = formula_of(c).time_constant(v);
-  return time >= 1e-36 && time <= 1e36;
+  const auto part = [](double x) { return x >= 1e-30 && x <= 1e30; };
+  const double time = time_constant(c, v);
+  return part(v.r1) && part(v.c1) && (!c.astable || part(v.r2)) && time >= min_time_constant &&
+         time <= max_time_constant;
+}
+
+bool hits_exactly(const circuit& c, const parts& p, const decimal& frequency) {
+  const generator_record& g = *c.record;
+  // Exact decimal arithmetic: the frequency times the part product against
+  // what the formula puts over it.
+  const decimal factor = std::get<decimal>(parse_value(g.factor_text, quantity::percent));
+  const decimal one = decimal::of(1, 0), two = decimal::of(2, 0);
+  const decimal f_times_c = frequency * p.c1;
+  if (c.astable) return f_times_c * factor * (p.r1 + p.r2 + p.r2) == one;
+  if (g.formula == &period_first) return f_times_c * p.r1 * two * factor == one;
+  return f_times_c * p.r1 == factor;
 }
 
 evaluation evaluate(const circuit& c, const parts& p, const tolerances& tol) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,11 +24,14 @@ struct circuit {
   const generator_record* record;  // its formula, factor and texts
 };
 
+// Every circuit, the five first.
+std::span<const circuit> all_circuits();
 // The circuit named `name`, or none.
 const circuit* circuit_named(std::string_view name);
 // The names of all, in the table's order: "nand, nor, ..., ne555-astable".
 std::string circuit_names();
-// What it is, in UTF-8 text: English, or Russian.
+// What it is, in UTF-8 text: English, or Russian; a line, or for the
+// multivibrator two.
 std::string circuit_description(const circuit& c, bool russian);
 
 // The parts: R1 and R2 in ohms, C1 in farads; R2 only for the astable.
@@ -39,11 +43,20 @@ struct parts {
 // The same parts as binary64 values.
 part_values values_of(const parts& p);
 
-// Whether the parts stay inside what the calculation holds: the time
-// constant (R1 x C1, or (R1 + 2 R2) x C1) from 1e-36 to 1e36 seconds, so that
-// no step overflows, divides by zero or stores a value out of range. Parts
-// outside it are refused, never calculated.
+// The time constant: R1 x C1, or (R1 + 2 R2) x C1 for the astable.
+double time_constant(const circuit& c, const part_values& v);
+inline constexpr double min_time_constant = 1e-36, max_time_constant = 1e36;
+
+// Whether the parts stay inside what the calculation holds: each part from
+// 1e-30 to 1e30 in its unit, as the values read, and the time constant from
+// 1e-36 to 1e36 seconds, so that no step overflows, divides by zero or
+// stores a value out of range. Parts outside it are refused, never
+// calculated.
 bool calculable(const circuit& c, const part_values& v);
+
+// Whether the decimal parts give the frequency exactly, in exact decimal
+// arithmetic with the circuit's decimal factor.
+bool hits_exactly(const circuit& c, const parts& p, const decimal& frequency);
 
 struct results {
   double frequency = 0, period = 0;

@@ -34,7 +34,7 @@ using option_value = std::variant<std::monostate, decimal, series, std::size_t, 
 
 class designer {
  public:
-  designer(language lang, encoding e) : lang_(lang), st_{lang, e} {}
+  designer(language lang, encoding e, std::size_t columns) : lang_(lang), st_{lang, e} { set_.columns = columns; }
 
   design_outcome run(const std::vector<std::string>& args);
 
@@ -46,10 +46,10 @@ class designer {
   // A usage error about `option` (a name, or empty) from `pattern`, in the
   // user's language, with "{option}", "{kinds}" and "{arg}" put in.
   usage_error error(std::string_view option, std::string_view pattern, std::string_view argument = {}) const;
-  usage_error error(std::string_view option, const words& w, std::string_view argument = {}) const {
+  usage_error error(std::string_view option, const message& w, std::string_view argument = {}) const {
     return error(option, w.in(lang_), argument);
   }
-  usage_error error(option o, const words& w, std::string_view argument = {}) const {
+  usage_error error(option o, const message& w, std::string_view argument = {}) const {
     return error(row_of(o).name, w.in(lang_), argument);
   }
   const std::optional<std::string>& text(option o) const { return texts_[index_of(o)]; }
@@ -64,6 +64,7 @@ class designer {
   design_outcome all_given();
   design_outcome one_missing(part_slot missing);
   design_outcome search();
+  design_outcome answer(const found& f) const;
 
   language lang_;
   style st_;
@@ -78,43 +79,47 @@ class designer {
   bool json_ = false;
 };
 
-constexpr words needs_kind{"--design needs KIND ({kinds})", "для --design нужен ВИД ({kinds})"};
-constexpr words unknown_kind{"unknown KIND '{arg}' ({kinds})", "неизвестный ВИД '{arg}' ({kinds})"};
-constexpr words unknown_option{"unknown option '{arg}' for --design", "неизвестный ключ '{arg}' для --design"};
-constexpr words needs_value{"option '--{option}' needs a value", "ключу '--{option}' нужно значение"};
-constexpr words takes_no_value{"option '--{option}' takes no value", "ключ '--{option}' пишется без значения"};
-constexpr words given_twice{"--{option} given more than once", "--{option} указан больше одного раза"};
-constexpr words unexpected{"unexpected argument '{arg}'", "лишний аргумент '{arg}'"};
-constexpr words only_astable{"--{option} applies to ne555-astable only", "--{option} бывает только у ne555-astable"};
-constexpr words all_parts_given{"--{option} does not apply when every part is given",
-                                "--{option} не нужен, когда заданы все детали"};
-constexpr words only_search{"--{option} applies only to a search, with two or more parts missing",
-                            "--{option} нужен только для поиска, когда не заданы две детали или больше"};
-constexpr words range_unused{"--{option} applies only when that kind of part is searched for",
-                             "--{option} нужен только при поиске деталей этого рода"};
-constexpr words needs_freq{"--design needs --freq unless every part is given",
-                           "для --design нужна --freq, если заданы не все детали"};
-constexpr words bad_series{"--{option} '{arg}': one of {choices}", "--{option} '{arg}': одно из {choices}"};
-constexpr words range_form{"--{option} '{arg}': a range is MIN:MAX", "--{option} '{arg}': диапазон пишется МИН:МАКС"};
-constexpr words range_order{"--{option} '{arg}': MIN is above MAX", "--{option} '{arg}': МИН больше МАКС"};
-constexpr words range_empty{"--{option} '{arg}' holds no value of the series",
-                            "--{option} '{arg}': в нём нет ни одного значения ряда"};
-constexpr words beyond_calculation{
+constexpr message see_help{"; see 'zor --design --help'\n", "; справка: zor --design --help\n"};
+constexpr message needs_kind{"--design needs KIND ({kinds})", "для --design нужен ВИД ({kinds})"};
+constexpr message unknown_kind{"unknown KIND '{arg}' ({kinds})", "неизвестный ВИД '{arg}' ({kinds})"};
+constexpr message unknown_option{"unknown option '{arg}' for --design", "неизвестный ключ '{arg}' для --design"};
+constexpr message ambiguous_option{"option '{arg}' is ambiguous: {options}", "ключ '{arg}' неоднозначен: {options}"};
+constexpr message needs_value{"option '--{option}' needs a value", "ключу '--{option}' нужно значение"};
+constexpr message takes_no_value{"option '--{option}' takes no value", "ключ '--{option}' пишется без значения"};
+constexpr message given_twice{"--{option} given more than once", "--{option} указан больше одного раза"};
+constexpr message long_argument{" ({count} characters)", " ({count} символов)"};
+constexpr message unexpected{"unexpected argument '{arg}'", "лишний аргумент '{arg}'"};
+constexpr message only_astable{"--{option} applies to ne555-astable only", "--{option} бывает только у ne555-astable"};
+constexpr message all_parts_given{"--{option} does not apply when every part is given",
+                                  "--{option} не нужен, когда заданы все детали"};
+constexpr message only_search{"--{option} applies only to a search, with two or more parts missing",
+                              "--{option} нужен только для поиска, когда не заданы две детали или больше"};
+constexpr message range_unused{"--{option} applies only when that kind of part is searched for",
+                               "--{option} нужен только при поиске деталей этого рода"};
+constexpr message needs_freq{"--design needs --freq unless every part is given",
+                             "для --design нужна --freq, если заданы не все детали"};
+constexpr message bad_series{"--{option} '{arg}': one of {choices}", "--{option} '{arg}': одно из {choices}"};
+constexpr message range_form{"--{option} '{arg}': a range is MIN:MAX", "--{option} '{arg}': диапазон пишется МИН:МАКС"};
+constexpr message range_order{"--{option} '{arg}': MIN is above MAX", "--{option} '{arg}': МИН больше МАКС"};
+constexpr message range_empty{"--{option} '{arg}' holds no value of the series",
+                              "--{option} '{arg}': в нём нет ни одного значения ряда"};
+constexpr message beyond_calculation{
     "these parts give a time constant outside 1e-36 to 1e36 s, beyond what the calculation holds",
     "у этих деталей постоянная времени вне пределов от 1e-36 до 1e36 с, вычисление её не вмещает"};
-constexpr words unreachable{"--freq '{arg}': no positive {part} gives this frequency with the given parts",
-                            "--freq '{arg}': ни одно положительное {part} не даёт такой частоты с заданными деталями"};
-constexpr words needs_beyond{"--freq '{arg}': the parts it needs lie beyond what the calculation holds",
-                             "--freq '{arg}': нужные детали вне пределов, которые вмещает вычисление"};
-constexpr words too_many_lines{
-    "--r-range and --c-range hold too many combinations for a search (more than 1000000 of the parts besides R1)",
-    "--r-range и --c-range дают слишком много сочетаний для поиска (больше 1000000 сочетаний деталей, кроме R1)"};
-constexpr words nothing_found{"no combination within the ranges can be calculated",
-                              "ни одно сочетание в диапазонах не вычисляется"};
+constexpr message unreachable{
+    "--freq '{arg}': no positive {part} gives this frequency with the given parts",
+    "--freq '{arg}': ни одно положительное {part} не даёт такой частоты с заданными деталями"};
+constexpr message needs_beyond{"--freq '{arg}': the parts it needs lie beyond what the calculation holds",
+                               "--freq '{arg}': нужные детали вне пределов, которые вмещает вычисление"};
+constexpr message too_many_lines{
+    "--r-range and --c-range hold too many combinations for a search (more than 500000 of the parts besides R1)",
+    "--r-range и --c-range дают слишком много сочетаний для поиска (больше 500000 сочетаний деталей, кроме R1)"};
+constexpr message nothing_found{"no combination within the ranges can be calculated",
+                                "ни одно сочетание в диапазонах не вычисляется"};
 
 // The problems of a value: "{option}", "{arg}" the value, "{what}" what was
 // wanted, "{found}" what its unit measures, "{unit}" the wanted one's unit.
-words problem_words(value_problem p) {
+message problem_words(value_problem p) {
   switch (p) {
     case value_problem::empty:
       return {"--{option}: the value is empty", "--{option}: значение пустое"};
@@ -131,13 +136,16 @@ words problem_words(value_problem p) {
     case value_problem::out_of_range:
       return {"--{option} '{arg}': outside 1e-30 to 1e30 {unit}, beyond what the calculation holds",
               "--{option} '{arg}': вне пределов от 1e-30 до 1e30 {unit}, вычисление их не вмещает"};
+    case value_problem::ambiguous_comma:
+      return {"--{option} '{arg}' is ambiguous: '{point}' or '{thousands}'? Write either without the comma",
+              "--{option} '{arg}' неоднозначно: '{point}' или '{thousands}'? Напишите одно из них без запятой"};
     case value_problem::too_many_digits:
       break;
   }
   return {"--{option} '{arg}': more than 40 significant digits", "--{option} '{arg}': больше 40 значащих цифр"};
 }
 
-words quantity_words(quantity q) {
+message quantity_words(quantity q) {
   switch (q) {
     case quantity::resistance:
       return {"a resistance", "сопротивление"};
@@ -145,6 +153,8 @@ words quantity_words(quantity q) {
       return {"a capacitance", "ёмкость"};
     case quantity::frequency:
       return {"a frequency", "частота"};
+    case quantity::time:
+      return {"a time", "время"};
     case quantity::duty:
     case quantity::percent:
       break;
@@ -152,7 +162,7 @@ words quantity_words(quantity q) {
   return {"a duty or a percentage", "заполнение или проценты"};
 }
 
-words unit_words(quantity q) {
+message unit_words(quantity q) {
   switch (q) {
     case quantity::resistance:
       return {"ohms", "Ом"};
@@ -160,6 +170,8 @@ words unit_words(quantity q) {
       return {"farads", "Ф"};
     case quantity::frequency:
       return {"Hz", "Гц"};
+    case quantity::time:
+      return {"s", "с"};
     case quantity::duty:
     case quantity::percent:
       break;
@@ -167,24 +179,42 @@ words unit_words(quantity q) {
   return {"", ""};
 }
 
+// The byte where the character number `n` of UTF-8 text starts.
+std::size_t character_offset(std::string_view utf8, std::size_t n) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && seen++ == n) return i;
+  }
+  return utf8.size();
+}
+
 usage_error designer::error(std::string_view option, std::string_view pattern, std::string_view argument) const {
   // The user's text arrives here as UTF-8; its control characters and
-  // broken bytes are shown escaped, as in every usage error.
-  return {std::string(option),
-          filled(pattern,
-                 {{"option", option}, {"kinds", circuit_names()}, {"arg", shown_argument(argument, encoding::utf8)}})};
+  // broken bytes are shown escaped, as in every usage error. A long one
+  // shows its first and last characters and its length: '1111…1111' (10000
+  // characters).
+  constexpr std::size_t longest = 64, kept = 4;
+  const std::size_t count = width(argument);
+  std::string shown = shown_argument(argument);
+  std::string with_length(pattern);
+  if (count > longest) {
+    shown = shown_argument(argument.substr(0, character_offset(argument, kept))) + "\u2026" +
+            shown_argument(argument.substr(character_offset(argument, count - kept)));
+    const std::string length = "'" + filled(long_argument.in(lang_), {{"count", std::to_string(count)}});
+    if (const auto at = with_length.find("'{arg}'"); at != std::string::npos) with_length.replace(at + 6, 1, length);
+  }
+  return {std::string(option), filled(with_length, {{"option", option}, {"kinds", circuit_names()}, {"arg", shown}})};
 }
 
 design_outcome designer::fail(const usage_error& e) const {
   design_outcome out;
   out.exit_code = 2;
   out.bad_option = e.option;
-  const std::string_view help =
-      lang_ == language::russian ? "; справка: zor --design --help\n" : "; see 'zor --design --help'\n";
-  std::string line = "zor: ";
-  line += e.line;
-  line += help;
-  out.error = encoded(line, st_.enc);
+  out.error = encoded("zor: " + e.line + std::string(see_help.in(lang_)), st_.enc);
+  // Under --json a program reads the error from standard output too.
+  if (json_) {
+    out.output = encoded("{\"error\":" + json_string(e.line) + ",\"option\":" + json_string(e.option) + "}\n", st_.enc);
+  }
   return out;
 }
 
@@ -219,12 +249,22 @@ std::optional<usage_error> designer::read_words(const std::vector<std::string>& 
         ++matches;
       }
     }
+    if (matches > 1) {
+      // Each option the start could be, in the table's order.
+      std::string could_be;
+      for (const option_row& row : option_rows) {
+        if (row.name.starts_with(name)) could_be += (could_be.empty() ? "--" : ", --") + std::string(row.name);
+      }
+      return error("", filled(ambiguous_option.in(lang_), {{"options", could_be}}), arg.substr(0, equals));
+    }
     if (matches != 1) return error("", unknown_option, arg.substr(0, equals));
     std::optional<std::string>& slot = texts_[index_of(chosen->id)];
     if (slot) return error(chosen->id, given_twice);
     if (chosen->form == value_form::flag) {
       if (equals != std::string::npos) return error(chosen->id, takes_no_value);
       slot = "";
+    } else if (chosen->form == value_form::optional_text) {
+      slot = equals != std::string::npos ? arg.substr(equals + 1) : "";
     } else if (equals != std::string::npos) {
       slot = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
@@ -255,6 +295,7 @@ std::optional<usage_error> designer::read_values() {
       case value_form::range:
         continue;
       case value_form::text:
+      case value_form::optional_text:
         value = written;
         continue;
       case value_form::number: {
@@ -288,7 +329,7 @@ std::optional<usage_error> designer::read_values() {
         break;
       }
     }
-    if (row.bounds != nullptr && !row.bounds->admit(magnitude)) return limit_refused(row, written);
+    if (row.bounds && !row.bounds->admit(magnitude)) return limit_refused(row, written);
   }
   return std::nullopt;
 }
@@ -300,10 +341,14 @@ std::optional<decimal> designer::number(option o) const {
 
 usage_error designer::value_refused(const option_row& row, std::string_view text, const value_error& e) const {
   const quantity q = *row.q;
+  // The two readings of an ambiguous comma come from the user's text too,
+  // shown as it is.
   const std::string pattern =
       filled(problem_words(e.problem).in(lang_), {{"found", quantity_words(e.unit_found).in(lang_)},
                                                   {"what", quantity_words(q).in(lang_)},
-                                                  {"unit", unit_words(q).in(lang_)}});
+                                                  {"unit", unit_words(q).in(lang_)},
+                                                  {"point", shown_argument(e.as_point)},
+                                                  {"thousands", shown_argument(e.as_thousands)}});
   return error(row.name, pattern, text);
 }
 
@@ -389,6 +434,11 @@ std::optional<usage_error> designer::read_request() {
 }
 
 design_outcome designer::run(const std::vector<std::string>& args) {
+  // Whether the answer, and so an error, is JSON: --json or a start of it,
+  // wherever it stands, before the words are read.
+  for (const std::string& a : args) {
+    if (a.size() > 2 && std::string_view("--json").starts_with(a)) json_ = true;
+  }
   if (auto e = read_words(args)) return fail(*e);
   if (given(option::help)) return {0, encoded(help_text(lang_), st_.enc), "", ""};
   if (auto e = read_request()) return fail(*e);
@@ -405,7 +455,13 @@ int designer::missing_parts() const { return !set_.r1_given + (set_.c->astable &
 
 // The frequency and duty asked for, as the search and its ranking take them.
 target designer::wanted() const {
-  return {freq_->to_double(), duty_ ? std::optional(duty_->to_double()) : std::nullopt};
+  target t{freq_->to_double(), duty_ ? std::optional(duty_->to_double()) : std::nullopt};
+  t.frequency_exactly = *freq_;
+  return t;
+}
+
+design_outcome designer::answer(const found& f) const {
+  return {0, encoded(json_ ? json_of_found(set_, f, st_) : text_of_found(set_, f, st_), st_.enc), "", ""};
 }
 
 design_outcome designer::all_given() {
@@ -413,7 +469,8 @@ design_outcome designer::all_given() {
   const parts p{*r1_, c.astable ? *r2_ : decimal{}, *c1_};
   if (!calculable(c, values_of(p))) return fail(error("", beyond_calculation));
   const evaluation e = evaluate(c, p, set_.tol);
-  return {0, json_ ? json_of_parts(c, p, e) : encoded(text_of_parts(set_, p, e, st_), st_.enc), "", ""};
+  const std::vector<warning> w = part_warnings(c, p, e.nominal.frequency);
+  return {0, encoded(json_ ? json_of_parts(set_, p, e, w, st_) : text_of_parts(set_, p, e, w, st_), st_.enc), "", ""};
 }
 
 design_outcome designer::one_missing(part_slot missing) {
@@ -426,7 +483,8 @@ design_outcome designer::one_missing(part_slot missing) {
     const std::string pattern = filled(unreachable.in(lang_), {{"part", missing_name}});
     return fail(error(row_of(option::freq).name, pattern, *text(option::freq)));
   }
-  if (!(x >= 1e-40 && x <= 1e40)) return fail(error(option::freq, needs_beyond, *text(option::freq)));
+  // Within what a value may be, so that the part reads back as typed.
+  if (!(x >= 1e-30 && x <= 1e30)) return fail(error(option::freq, needs_beyond, *text(option::freq)));
 
   // The nearest series values below and above; one when the exact value is
   // a series value.
@@ -453,8 +511,22 @@ design_outcome designer::one_missing(part_slot missing) {
     f.candidates.push_back(assess(c, with, t, set_.tol));
   }
   if (f.candidates.empty()) return fail(error(option::freq, needs_beyond, *text(option::freq)));
-  std::sort(f.candidates.begin(), f.candidates.end(), better);
-  return {0, json_ ? json_of_found(c, f) : encoded(text_of_found(set_, f, st_), st_.enc), "", ""};
+  // The part is chosen for the frequency; the duty follows from it, so the
+  // frequency's error ranks first.
+  std::sort(f.candidates.begin(), f.candidates.end(), [](const candidate& a, const candidate& b) {
+    const double ea = std::round(std::fabs(a.error) * 1e10), eb = std::round(std::fabs(b.error) * 1e10);
+    return ea != eb ? ea < eb : better(a, b);
+  });
+  if (c.astable && t.duty) {
+    part_values exactly = values_of(p);
+    (missing == part_slot::r1 ? exactly.r1 : missing == part_slot::r2 ? exactly.r2 : exactly.c1) = x;
+    const double duty = approximate_duty(c, exactly);
+    // Off by more than one percentage point.
+    if (std::fabs(duty - *t.duty) > 0.01) f.warnings.push_back({warning_kind::duty_not_met, "", duty, {}, *t.duty});
+  }
+  const std::vector<warning> w = part_warnings(c, f.candidates.front().p, t.frequency);
+  f.warnings.insert(f.warnings.end(), w.begin(), w.end());
+  return answer(f);
 }
 
 design_outcome designer::search() {
@@ -471,15 +543,23 @@ design_outcome designer::search() {
   if (search_lines(c, r1, r2, c1) > max_search_lines) return fail(error(option::r_range, too_many_lines));
   found f;
   f.wanted = t;
-  f.candidates = best_combinations(c, r1, r2, c1, t, set_.tol, count_);
+  const search_result r = best_combinations(c, r1, r2, c1, t, set_.tol, count_);
+  f.candidates = r.candidates;
   if (f.candidates.empty()) return fail(error("", nothing_found));
-  return {0, json_ ? json_of_found(c, f) : encoded(text_of_found(set_, f, st_), st_.enc), "", ""};
+  if (r.outside) f.warnings.push_back({warning_kind::outside_reach, "", 0, r.reach, 0});
+  if (t.duty && r.duty_reach && (*t.duty < r.duty_reach->min || *t.duty > r.duty_reach->max)) {
+    f.warnings.push_back({warning_kind::duty_unreachable, "", 0, *r.duty_reach, *t.duty});
+  }
+  const std::vector<warning> w = part_warnings(c, f.candidates.front().p, t.frequency);
+  f.warnings.insert(f.warnings.end(), w.begin(), w.end());
+  return answer(f);
 }
 
 }  // namespace
 
-design_outcome run_design(const std::vector<std::string>& args, language lang, encoding text_encoding) {
-  return designer(lang, text_encoding).run(args);
+design_outcome run_design(const std::vector<std::string>& args, language lang, encoding text_encoding,
+                          std::size_t columns) {
+  return designer(lang, text_encoding, columns).run(args);
 }
 
 std::string design_help(language lang, encoding text_encoding) { return encoded(help_text(lang), text_encoding); }

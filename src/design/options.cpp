@@ -20,7 +20,7 @@ constexpr bool rows_in_order() {
     if (row.follows && (index_of(*row.follows) >= i || row_of(*row.follows).form != value_form::series)) return false;
     if (row.place == help_place::beside_above && i == 0) return false;
     // A whole number is read up to its largest value's digits.
-    if (row.form == value_form::whole && row.bounds == nullptr) return false;
+    if (row.form == value_form::whole && !row.bounds) return false;
     if ((row.form == value_form::number || row.form == value_form::range || row.form == value_form::series) && !row.q) {
       return false;
     }
@@ -47,9 +47,11 @@ std::string_view form_name(value_form f) {
     case value_form::whole:
       return "whole";
     case value_form::text:
+      return "text";
+    case value_form::optional_text:
       break;
   }
-  return "text";
+  return "optional_text";
 }
 
 std::string_view quantity_name(quantity q) {
@@ -62,6 +64,8 @@ std::string_view quantity_name(quantity q) {
       return "frequency";
     case quantity::duty:
       return "duty";
+    case quantity::time:
+      return "time";
     case quantity::percent:
       break;
   }
@@ -92,8 +96,8 @@ std::string limit_text(const option_row& row, double limit, language l) {
 }
 
 std::string option_help(const option_row& row, language l) {
-  const std::string min = row.bounds != nullptr ? limit_text(row, row.bounds->min, l) : "";
-  const std::string max = row.bounds != nullptr ? limit_text(row, row.bounds->max, l) : "";
+  const std::string min = row.bounds ? limit_text(row, row.bounds->min, l) : "";
+  const std::string max = row.bounds ? limit_text(row, row.bounds->max, l) : "";
   return filled(row.help.in(l), {{"default", row.fallback}, {"min", min}, {"max", max}});
 }
 
@@ -131,7 +135,7 @@ std::string describe(language l) {
     if (row.q) out += ",\"quantity\":" + json_string(quantity_name(*row.q));
     if (!row.fallback.empty()) out += ",\"default\":" + json_string(row.fallback);
     if (row.follows) out += ",\"follows\":" + json_string(row_of(*row.follows).name);
-    if (row.bounds != nullptr) {
+    if (row.bounds) {
       const limits& b = *row.bounds;
       out += ",\"limits\":{\"min\":" + json_number(b.min) + ",\"max\":" + json_number(b.max);
       out += std::string(",\"min_included\":") + (b.min_included ? "true" : "false");

@@ -15,15 +15,9 @@
 #include "design/series.hpp"
 #include "design/values.hpp"
 #include "text/language.hpp"
+#include "text/message.hpp"
 
 namespace zor::design {
-
-// A text in both languages, UTF-8.
-struct words {
-  std::string_view english;
-  std::string_view russian;
-  constexpr std::string_view in(language l) const { return l == language::russian ? russian : english; }
-};
 
 // The options, in the order of the table (and of the help).
 enum class option {
@@ -51,6 +45,9 @@ enum class value_form {
   series,  // a series' name: of resistors (quantity resistance) or capacitors (capacitance)
   whole,   // a whole number
   text,    // any text, as it stands (a file's name, say)
+  // Alone, or with a text after "=" ("--netlist", "--netlist=FILE"): only
+  // an attached value, as the next word may be the kind.
+  optional_text,
 };
 
 // The values an option takes, in the unit it reads them in (a duty as a
@@ -60,31 +57,28 @@ enum class value_form {
 struct limits {
   double min = 0, max = 0;
   bool min_included = true, max_included = true;
-  words refused;
+  message refused;
   constexpr bool admit(double v) const {
     return (min_included ? v >= min : v > min) && (max_included ? v <= max : v < max);
   }
 };
 
 inline constexpr limits duty_limits{
-    0.5,
-    1,
-    false,
-    false,
-    {"--{option} '{arg}': this circuit gives only a duty above {min} % and below {max} %",
-     "--{option} '{arg}': эта схема даёт заполнение только больше {min} % и меньше {max} %"}};
-inline constexpr limits tolerance_limits{0,
-                                         100,
-                                         true,
-                                         false,
-                                         {"--{option} '{arg}': a tolerance from {min} to below {max} %",
-                                          "--{option} '{arg}': допуск от {min} до менее чем {max} %"}};
-inline constexpr limits count_limits{
-    1,
-    100,
-    true,
-    true,
-    {"--{option} '{arg}': a whole number from {min} to {max}", "--{option} '{arg}': целое число от {min} до {max}"}};
+    .min = 0.5,
+    .max = 1,
+    .min_included = false,
+    .max_included = false,
+    .refused = {"--{option} '{arg}': this circuit gives only a duty above {min} % and below {max} %",
+                "--{option} '{arg}': эта схема даёт заполнение только больше {min} % и меньше {max} %"}};
+inline constexpr limits tolerance_limits{.min = 0,
+                                         .max = 100,
+                                         .max_included = false,
+                                         .refused = {"--{option} '{arg}': a tolerance from {min} to below {max} %",
+                                                     "--{option} '{arg}': допуск от {min} до менее чем {max} %"}};
+inline constexpr limits count_limits{.min = 1,
+                                     .max = 100,
+                                     .refused = {"--{option} '{arg}': a whole number from {min} to {max}",
+                                                 "--{option} '{arg}': целое число от {min} до {max}"}};
 
 // The kinds of circuit an option is for.
 enum class kinds { every, astable };
@@ -106,14 +100,14 @@ struct option_row {
   // series'), or none.
   std::string_view fallback = {};
   std::optional<option> follows = std::nullopt;
-  const limits* bounds = nullptr;
+  std::optional<limits> bounds = std::nullopt;
   kinds for_kinds = kinds::every;
   // The value's name in the help ("F", "MIN:MAX"); empty for a series, whose
   // help lists its choices.
-  words value_name = {};
+  message value_name = {};
   // The help beside the option, with "{default}", "{min}" and "{max}"; a
   // line break goes on in the help's column.
-  words help = {};
+  message help = {};
   help_place place = help_place::own_line;
 };
 
@@ -122,7 +116,7 @@ inline constexpr std::array option_rows = {
     option_row{.id = option::freq, .name = "freq", .form = value_form::number, .q = quantity::frequency,
                .value_name = {"F", "F"}, .help = {"the frequency wanted", "нужная частота"}},
     option_row{.id = option::duty, .name = "duty", .form = value_form::number, .q = quantity::duty,
-               .bounds = &duty_limits, .for_kinds = kinds::astable, .value_name = {"D", "D"},
+               .bounds = duty_limits, .for_kinds = kinds::astable, .value_name = {"D", "D"},
                .help = {"the duty wanted, 60% or 0.6 (ne555-astable only; this\n"
                         "circuit gives only more than {min} % and less than {max} %)",
                         "нужный коэффициент заполнения, 60% или 0,6 (только\n"
@@ -150,16 +144,19 @@ inline constexpr std::array option_rows = {
                .help = {"where it looks for capacitors (default {default})",
                         "где искать конденсаторы (обычно {default})"}},
     option_row{.id = option::r_tolerance, .name = "r-tolerance", .form = value_form::number, .q = quantity::percent,
-               .follows = option::series, .bounds = &tolerance_limits, .value_name = {"PCT", "ПРОЦ"},
+               .follows = option::series, .bounds = tolerance_limits, .value_name = {"PCT", "ПРОЦ"},
                .help = {"of the resistors (default from the series: E6 20,\n"
                         "E12 10, E24 5, E48 2, E96 1, E192 0.5)",
                         "допуск резисторов (обычно по ряду: E6 20, E12 10,\n"
                         "E24 5, E48 2, E96 1, E192 0,5)"}},
     option_row{.id = option::c_tolerance, .name = "c-tolerance", .form = value_form::number, .q = quantity::percent,
-               .fallback = "10", .bounds = &tolerance_limits, .value_name = {"PCT", "ПРОЦ"},
-               .help = {"of the capacitors (default {default})", "допуск конденсаторов (обычно {default})"}},
+               .follows = option::cap_series, .bounds = tolerance_limits, .value_name = {"PCT", "ПРОЦ"},
+               .help = {"of the capacitors (default from their series: E3 and\n"
+                        "E6 20, E12 10, E24 5)",
+                        "допуск конденсаторов (обычно по ряду: E3 и E6 20,\n"
+                        "E12 10, E24 5)"}},
     option_row{.id = option::count, .name = "count", .form = value_form::whole, .fallback = "5",
-               .bounds = &count_limits, .value_name = {"N", "N"},
+               .bounds = count_limits, .value_name = {"N", "N"},
                .help = {"combinations a search shows (default {default}, at most {max})",
                         "сколько сочетаний показать (обычно {default}, от {min} до {max})"}},
     option_row{.id = option::json, .name = "json", .form = value_form::flag,
@@ -201,10 +198,12 @@ std::string option_help(const option_row& row, language l);
 //                "limits":{"min":0,"max":100,"min_included":true,
 //                          "max_included":false}},…],
 //    "series":[{"name":"E3","tolerance":20},…]}
-// "value" is one of flag, number, range, series, whole, text; "quantity"
-// (for a number, a range or a series) one of resistance, capacitance,
-// frequency, duty, percent; "default", "follows", "limits", "choices" and
-// "value_name" only where the option has them; "help" one line.
+// "value" is one of flag, number, range, series, whole, text, optional_text;
+// "quantity" (for a number, a range or a series) one of resistance,
+// capacitance, frequency, duty, time, percent; "default", "follows",
+// "limits", "choices" and "value_name" only where the option has them;
+// "help" one line. A kind's "options" are those it takes; "follows" names
+// the series whose tolerance is the default.
 std::string describe(language l);
 
 }  // namespace zor::design

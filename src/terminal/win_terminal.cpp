@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.hpp"
 #include "terminal/hand_back.hpp"
 #include "terminal/key_queue.hpp"
 #include "terminal/open_once.hpp"
@@ -139,6 +140,7 @@ class win_terminal final : public terminal {
   key_queue keys_;
   std::vector<key_event> decoded_;
   bool hung_up_ = false;
+  bool broken_ = false;  // the user break taken
   bool finished_ = false;
 
   // The last frame shown, kept for a repaint and the end; the window shows
@@ -321,7 +323,10 @@ key_event win_terminal::wait_key() {
       return {key_event::kind::hang_up, 0};
     }
     if (handlers.break_signalled.exchange(false)) keys_.raise_break();
-    if (const auto key = keys_.take()) return *key;
+    if (const auto key = keys_.take()) {
+      broken_ = key->what == key_event::kind::user_break;
+      return *key;
+    }
     const HANDLE waits[2] = {in_, handlers.wake};
     if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_FAILED) hung_up_ = true;
   }
@@ -341,6 +346,9 @@ void win_terminal::finish(bool message_follows) {
   if (handlers.holding.exchange(false)) give_console_back(place);
   SetUnhandledExceptionFilter(handlers.found_filter);
   SetConsoleCtrlHandler(on_console_event, FALSE);
+  // The user break and a closed window end at once, even in a window that
+  // would otherwise wait for a key.
+  if (broken_ || break_pending() || hung_up_ || handlers.hang_up_signalled) platform::close_window_at_once();
 }
 
 }  // namespace

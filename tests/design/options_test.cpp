@@ -124,7 +124,8 @@ TEST(OptionsHelp, LinesFromTheRows) {
       "  --c-range MIN:MAX   where it looks for capacitors (default 100p:1000u)\n"
       "  --r-tolerance PCT   of the resistors (default from the series: E6 20,\n"
       "                      E12 10, E24 5, E48 2, E96 1, E192 0.5)\n"
-      "  --c-tolerance PCT   of the capacitors (default 10)\n"
+      "  --c-tolerance PCT   of the capacitors (default from their series: E3 and\n"
+      "                      E6 20, E12 10, E24 5)\n"
       "  --count N           combinations a search shows (default 5, at most 100)\n"
       "  --json              one JSON object; numbers in ohms, farads, hertz, seconds\n";
   EXPECT_NE(help.find(lines), std::string::npos) << help;

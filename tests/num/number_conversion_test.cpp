@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "calc/formula_sites.hpp"
-#include "num/fault_sites.hpp"
 #include "num/pow10.hpp"
 #include "num/real6.hpp"
 #include "support/long_double_api.hpp"

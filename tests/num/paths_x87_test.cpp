@@ -10,7 +10,6 @@
 #include <string>
 
 #include "calc/formula_sites.hpp"
-#include "num/fault_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/number_display.hpp"
 #include "num/pow10.hpp"

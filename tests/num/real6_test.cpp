@@ -7,7 +7,6 @@
 #include <string>
 
 #include "calc/formula_sites.hpp"
-#include "num/fault_sites.hpp"
 #include "support/long_double_bridge.hpp"
 #include "support/scripted_terminal.hpp"
 

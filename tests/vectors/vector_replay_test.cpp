@@ -11,7 +11,6 @@
 #include "vector_lines.hpp"
 
 #include "calc/formula_sites.hpp"
-#include "num/fault_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/number_display.hpp"
 #include "support/calculation_line.hpp"
