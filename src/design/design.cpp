@@ -60,6 +60,8 @@ class designer {
   std::optional<usage_error> range(option o, std::optional<std::pair<decimal, decimal>>& out);
 
   int missing_parts() const;
+  // --freq, or for a one-shot --pulse.
+  option wanted_option() const { return set_.c->record->formula->gives_pulse ? option::pulse : option::freq; }
   target wanted() const;
   design_outcome all_given();
   design_outcome one_missing(part_slot missing);
@@ -89,7 +91,18 @@ constexpr message takes_no_value{"option '--{option}' takes no value", "ключ
 constexpr message given_twice{"--{option} given more than once", "--{option} указан больше одного раза"};
 constexpr message long_argument{" ({count} characters)", " ({count} символов)"};
 constexpr message unexpected{"unexpected argument '{arg}'", "лишний аргумент '{arg}'"};
-constexpr message only_astable{"--{option} applies to ne555-astable only", "--{option} бывает только у ne555-astable"};
+constexpr message only_astable{"--{option} applies to ne555-astable and ne555-astable-diode only",
+                               "--{option} бывает только у ne555-astable и ne555-astable-diode"};
+constexpr message only_oscillator{"--{option} does not apply to ne555-monostable, which takes --pulse",
+                                  "--{option} не бывает у ne555-monostable, ему нужен --pulse"};
+constexpr message only_one_shot{"--{option} applies to ne555-monostable only",
+                                "--{option} бывает только у ne555-monostable"};
+constexpr message duty_between{"--duty '{arg}': this circuit gives only a duty above {min} % and below {max} %",
+                               "--duty '{arg}': эта схема даёт заполнение только больше {min} % и меньше {max} %"};
+constexpr message duty_from_to{"--duty '{arg}': this circuit gives only a duty from {min} % to {max} %",
+                               "--duty '{arg}': эта схема даёт заполнение только от {min} % до {max} %"};
+constexpr message needs_pulse{"--design needs --pulse unless every part is given",
+                              "для --design нужен --pulse, если заданы не все детали"};
 constexpr message all_parts_given{"--{option} does not apply when every part is given",
                                   "--{option} не нужен, когда заданы все детали"};
 constexpr message only_search{"--{option} applies only to a search, with two or more parts missing",
@@ -106,11 +119,10 @@ constexpr message range_empty{"--{option} '{arg}' holds no value of the series",
 constexpr message beyond_calculation{
     "these parts give a time constant outside 1e-36 to 1e36 s, beyond what the calculation holds",
     "у этих деталей постоянная времени вне пределов от 1e-36 до 1e36 с, вычисление её не вмещает"};
-constexpr message unreachable{
-    "--freq '{arg}': no positive {part} gives this frequency with the given parts",
-    "--freq '{arg}': ни одно положительное {part} не даёт такой частоты с заданными деталями"};
-constexpr message needs_beyond{"--freq '{arg}': the parts it needs lie beyond what the calculation holds",
-                               "--freq '{arg}': нужные детали вне пределов, которые вмещает вычисление"};
+constexpr message unreachable{"--{option} '{arg}': no positive {part} gives this {what} with the given parts",
+                              "--{option} '{arg}': ни одно положительное {part} не даёт {what} с заданными деталями"};
+constexpr message needs_beyond{"--{option} '{arg}': the parts it needs lie beyond what the calculation holds",
+                               "--{option} '{arg}': нужные детали вне пределов, которые вмещает вычисление"};
 constexpr message too_many_lines{
     "--r-range and --c-range hold too many combinations for a search (more than 500000 of the parts besides R1)",
     "--r-range и --c-range дают слишком много сочетаний для поиска (больше 500000 сочетаний деталей, кроме R1)"};
@@ -389,11 +401,30 @@ std::optional<usage_error> designer::read_request() {
   if (set_.c == nullptr) return error("kind", unknown_kind, *kind_);
   const circuit& c = *set_.c;
   for (const option_row& row : option_rows) {
-    if (!applies(row, c) && given(row.id)) return error(row.id, only_astable);
+    if (applies(row, c) || !given(row.id)) continue;
+    return error(row.id, row.for_kinds == kinds::astable    ? only_astable
+                         : row.for_kinds == kinds::one_shot ? only_one_shot
+                                                            : only_oscillator);
   }
   if (auto e = read_values()) return e;
-  freq_ = number(option::freq);
+  // A one-shot is asked for its pulse: the search takes its inverse.
+  const bool one_shot = c.record->formula->gives_pulse;
+  freq_ = number(one_shot ? option::pulse : option::freq);
   duty_ = number(option::duty);
+  if (duty_) {
+    // What this astable gives, its formula's duties.
+    const generator_formula& f = *c.record->formula;
+    const double d = duty_->to_double();
+    const bool inside =
+        f.duty_ends_included ? d >= f.lowest_duty && d <= f.highest_duty : d > f.lowest_duty && d < f.highest_duty;
+    if (!inside) {
+      const auto percent = [&](double x) { return limit_text(row_of(option::duty), x, lang_); };
+      const message& pattern = f.duty_ends_included ? duty_from_to : duty_between;
+      return error(row_of(option::duty).name,
+                   filled(pattern.in(lang_), {{"min", percent(f.lowest_duty)}, {"max", percent(f.highest_duty)}}),
+                   *text(option::duty));
+    }
+  }
   r1_ = number(option::r1);
   r2_ = number(option::r2);
   c1_ = number(option::c1);
@@ -409,11 +440,11 @@ std::optional<usage_error> designer::read_request() {
   set_.c1_given = c1_.has_value();
   const int missing = missing_parts();
   if (missing == 0) {
-    for (const option o : {option::freq, option::duty}) {
+    for (const option o : {option::freq, option::duty, option::pulse}) {
       if (given(o)) return error(o, all_parts_given);
     }
   } else if (!freq_) {
-    return error(option::freq, needs_freq);
+    return one_shot ? error(option::pulse, needs_pulse) : error(option::freq, needs_freq);
   }
   if (missing < 2) {
     for (const option o : {option::r_range, option::c_range, option::count}) {
@@ -456,7 +487,9 @@ int designer::missing_parts() const { return !set_.r1_given + (set_.c->astable &
 // The frequency and duty asked for, as the search and its ranking take them.
 target designer::wanted() const {
   target t{freq_->to_double(), duty_ ? std::optional(duty_->to_double()) : std::nullopt};
-  t.frequency_exactly = *freq_;
+  t.wanted_exactly = *freq_;
+  // A one-shot's pulse, whose inverse the search aims at.
+  if (set_.c->record->formula->gives_pulse) t.frequency = 1 / t.frequency;
   return t;
 }
 
@@ -480,11 +513,13 @@ design_outcome designer::one_missing(part_slot missing) {
   const double x = exact_part(c, missing, values_of(p), t.frequency);
   const std::string_view missing_name = missing == part_slot::r1 ? "R1" : missing == part_slot::r2 ? "R2" : "C1";
   if (!(x > 0)) {
-    const std::string pattern = filled(unreachable.in(lang_), {{"part", missing_name}});
-    return fail(error(row_of(option::freq).name, pattern, *text(option::freq)));
+    const bool one_shot = c.record->formula->gives_pulse;
+    const message what = one_shot ? message{"pulse", "такого импульса"} : message{"frequency", "такой частоты"};
+    const std::string pattern = filled(unreachable.in(lang_), {{"part", missing_name}, {"what", what.in(lang_)}});
+    return fail(error(row_of(wanted_option()).name, pattern, *text(wanted_option())));
   }
   // Within what a value may be, so that the part reads back as typed.
-  if (!(x >= 1e-30 && x <= 1e30)) return fail(error(option::freq, needs_beyond, *text(option::freq)));
+  if (!(x >= 1e-30 && x <= 1e30)) return fail(error(wanted_option(), needs_beyond, *text(wanted_option())));
 
   // The nearest series values below and above; one when the exact value is
   // a series value.
@@ -510,7 +545,7 @@ design_outcome designer::one_missing(part_slot missing) {
     if (!calculable(c, values_of(with))) continue;
     f.candidates.push_back(assess(c, with, t, set_.tol));
   }
-  if (f.candidates.empty()) return fail(error(option::freq, needs_beyond, *text(option::freq)));
+  if (f.candidates.empty()) return fail(error(wanted_option(), needs_beyond, *text(wanted_option())));
   // The part is chosen for the frequency; the duty follows from it, so the
   // frequency's error ranks first.
   std::sort(f.candidates.begin(), f.candidates.end(), [](const candidate& a, const candidate& b) {
@@ -546,7 +581,14 @@ design_outcome designer::search() {
   const search_result r = best_combinations(c, r1, r2, c1, t, set_.tol, count_);
   f.candidates = r.candidates;
   if (f.candidates.empty()) return fail(error("", nothing_found));
-  if (r.outside) f.warnings.push_back({warning_kind::outside_reach, "", 0, r.reach, 0});
+  if (r.outside) {
+    // A one-shot's reach in pulses.
+    if (c.record->formula->gives_pulse) {
+      f.warnings.push_back({warning_kind::outside_reach, "pulse", 0, {1 / r.reach.max, 1 / r.reach.min}, 0});
+    } else {
+      f.warnings.push_back({warning_kind::outside_reach, "", 0, r.reach, 0});
+    }
+  }
   if (t.duty && r.duty_reach && (*t.duty < r.duty_reach->min || *t.duty > r.duty_reach->max)) {
     f.warnings.push_back({warning_kind::duty_unreachable, "", 0, *r.duty_reach, *t.duty});
   }

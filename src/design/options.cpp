@@ -74,7 +74,20 @@ std::string_view quantity_name(quantity q) {
 
 }  // namespace
 
-bool applies(const option_row& row, const circuit& c) { return row.for_kinds == kinds::every || c.astable; }
+bool applies(const option_row& row, const circuit& c) {
+  const bool one_shot = c.record->formula->gives_pulse;
+  switch (row.for_kinds) {
+    case kinds::every:
+      return true;
+    case kinds::astable:
+      return c.astable;
+    case kinds::oscillator:
+      return !one_shot;
+    case kinds::one_shot:
+      break;
+  }
+  return one_shot;
+}
 
 std::span<const series> series_choices(quantity q) {
   if (q == quantity::capacitance) return capacitor_series;
@@ -118,7 +131,15 @@ std::string describe(language l) {
       out += json_string(row.name);
       first = false;
     }
-    out += "]}";
+    out += "]";
+    // An astable's duties, which --duty takes for it.
+    const generator_formula& f = *c.record->formula;
+    if (c.astable) {
+      const std::string included = f.duty_ends_included ? "true" : "false";
+      out += ",\"duty_limits\":{\"min\":" + json_number(f.lowest_duty) + ",\"max\":" + json_number(f.highest_duty) +
+             ",\"min_included\":" + included + ",\"max_included\":" + included + "}";
+    }
+    out += "}";
     start = end + 2;
   }
   out += "],\"options\":[";

@@ -23,6 +23,7 @@ namespace zor::design {
 enum class option {
   freq,
   duty,
+  pulse,
   r1,
   r2,
   c1,
@@ -63,13 +64,6 @@ struct limits {
   }
 };
 
-inline constexpr limits duty_limits{
-    .min = 0.5,
-    .max = 1,
-    .min_included = false,
-    .max_included = false,
-    .refused = {"--{option} '{arg}': this circuit gives only a duty above {min} % and below {max} %",
-                "--{option} '{arg}': эта схема даёт заполнение только больше {min} % и меньше {max} %"}};
 inline constexpr limits tolerance_limits{.min = 0,
                                          .max = 100,
                                          .max_included = false,
@@ -81,7 +75,12 @@ inline constexpr limits count_limits{.min = 1,
                                                  "--{option} '{arg}': целое число от {min} до {max}"}};
 
 // The kinds of circuit an option is for.
-enum class kinds { every, astable };
+enum class kinds {
+  every,
+  astable,     // with R2 and a duty
+  oscillator,  // every circuit that gives a frequency
+  one_shot,    // a circuit that gives a pulse
+};
 
 // Where the option stands in the help.
 enum class help_place {
@@ -114,17 +113,24 @@ struct option_row {
 // clang-format off
 inline constexpr std::array option_rows = {
     option_row{.id = option::freq, .name = "freq", .form = value_form::number, .q = quantity::frequency,
-               .value_name = {"F", "F"}, .help = {"the frequency wanted", "нужная частота"}},
+               .for_kinds = kinds::oscillator, .value_name = {"F", "F"},
+               .help = {"the frequency wanted", "нужная частота"}},
     option_row{.id = option::duty, .name = "duty", .form = value_form::number, .q = quantity::duty,
-               .bounds = duty_limits, .for_kinds = kinds::astable, .value_name = {"D", "D"},
-               .help = {"the duty wanted, 60% or 0.6 (ne555-astable only; this\n"
-                        "circuit gives only more than {min} % and less than {max} %)",
-                        "нужный коэффициент заполнения, 60% или 0,6 (только\n"
-                        "ne555-astable; схема даёт больше {min} % и меньше {max} %)"}},
+               .for_kinds = kinds::astable, .value_name = {"D", "D"},
+               .help = {"the duty wanted, 60%, 60 or 0.6 (the astables only:\n"
+                        "ne555-astable gives more than 50 % and less than 100 %,\n"
+                        "ne555-astable-diode 5 % to 95 %)",
+                        "нужный коэффициент заполнения, 60%, 60 или 0,6 (только\n"
+                        "мультивибраторы: ne555-astable даёт больше 50 % и\n"
+                        "меньше 100 %, ne555-astable-diode от 5 % до 95 %)"}},
+    option_row{.id = option::pulse, .name = "pulse", .form = value_form::number, .q = quantity::time,
+               .for_kinds = kinds::one_shot, .value_name = {"T", "T"},
+               .help = {"the pulse wanted, 1ms (ne555-monostable only)",
+                        "нужный импульс, 1ms (только ne555-monostable)"}},
     option_row{.id = option::r1, .name = "r1", .form = value_form::number, .q = quantity::resistance,
                .value_name = {"R", "R"},
-               .help = {"parts that are given (--r2: ne555-astable only)",
-                        "заданные детали (--r2: только ne555-astable)"}},
+               .help = {"parts that are given (--r2: the astables only)",
+                        "заданные детали (--r2: только мультивибраторы)"}},
     option_row{.id = option::r2, .name = "r2", .form = value_form::number, .q = quantity::resistance,
                .for_kinds = kinds::astable, .value_name = {"R", "R"}, .place = help_place::beside_above},
     option_row{.id = option::c1, .name = "c1", .form = value_form::number, .q = quantity::capacitance,
@@ -189,7 +195,9 @@ std::string option_help(const option_row& row, language l);
 
 // What the page builds its fields from: the kinds, the options and the
 // series, as one JSON object (UTF-8) in the language `l`:
-//   {"kinds":[{"name":"nand","description":"…","options":["freq","r1",…]},…],
+//   {"kinds":[{"name":"nand","description":"…","options":["freq","r1",…]},…,
+//             {"name":"ne555-astable",…,"duty_limits":{"min":0.5,"max":1,
+//              "min_included":false,"max_included":false}},…],
 //    "options":[{"name":"freq","value":"number","quantity":"frequency",
 //                "value_name":"F","help":"…"},
 //               {"name":"series","value":"series","quantity":"resistance",

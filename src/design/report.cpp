@@ -90,11 +90,16 @@ std::string warning_text(const warning& w, const style& st) {
   const unit u = w.part == "C1" ? unit::farad : unit::ohm;
   const std::string part = std::string(w.part) + " = " + rounded_value(w.value, u, st);
   switch (w.kind) {
-    case warning_kind::outside_reach:
-      return std::string(ru ? "в диапазонах достижима частота только от " : "the ranges reach only ") +
-             rounded_value(w.span.min, unit::hertz, st) + (ru ? " до " : " to ") +
-             rounded_value(w.span.max, unit::hertz, st) +
+    case warning_kind::outside_reach: {
+      // A one-shot's span is of pulses.
+      const bool pulses = w.part == "pulse";
+      const unit of = pulses ? unit::second : unit::hertz;
+      return std::string(ru ? (pulses ? "в диапазонах достижим импульс только от "
+                                      : "в диапазонах достижима частота только от ")
+                            : (pulses ? "the ranges reach only pulses of " : "the ranges reach only ")) +
+             rounded_value(w.span.min, of, st) + (ru ? " до " : " to ") + rounded_value(w.span.max, of, st) +
              (ru ? "; показано ближайшее сочетание" : "; the nearest combination is shown");
+    }
     case warning_kind::duty_unreachable:
       return std::string(ru ? "с этими деталями заполнение только от " : "these parts reach a duty of only ") +
              percent(w.span.min, false, st) + (ru ? " до " : " to ") + percent(w.span.max, false, st) +
@@ -185,8 +190,14 @@ std::string json_settings(const setting& s) {
   return out + "]}";
 }
 
-// "kind", the parts and the results: the fields of one evaluation.
+// "kind", the parts and the results: the fields of one evaluation; a
+// one-shot's pulse in place of the frequency and the period.
 std::string json_fields(const circuit& c, const parts& p, const evaluation& e) {
+  if (c.record->formula->gives_pulse) {
+    return "\"kind\":" + json_string(c.name) + ",\"r1_ohms\":" + json_number(p.r1.to_double()) +
+           ",\"c1_farads\":" + json_number(p.c1.to_double()) + ",\"pulse_s\":" + json_number(e.nominal.period) +
+           ",\"range\":{\"pulse_s\":" + json_pair(e.period.min, e.period.max) + "}";
+  }
   std::string out = "\"kind\":";
   out += json_string(c.name);
   out += ",\"r1_ohms\":";
@@ -332,6 +343,11 @@ std::string text_of_parts(const setting& s, const parts& p, const evaluation& e,
   out += warning_lines(w, st) + "\n";
   std::vector<std::vector<std::string>> rows;
   rows.push_back({"", ru ? "значение" : "value", ru ? "мин." : "min", ru ? "макс." : "max"});
+  if (c.record->formula->gives_pulse) {
+    rows.push_back({ru ? "импульс" : "pulse", rounded_value(e.nominal.period, unit::second, st),
+                    rounded_value(e.period.min, unit::second, st), rounded_value(e.period.max, unit::second, st)});
+    return out + table(rows);
+  }
   rows.push_back({ru ? "частота" : "frequency", rounded_value(e.nominal.frequency, unit::hertz, st),
                   rounded_value(e.frequency.min, unit::hertz, st), rounded_value(e.frequency.max, unit::hertz, st)});
   rows.push_back({ru ? "период" : "period", rounded_value(e.nominal.period, unit::second, st),
@@ -358,8 +374,10 @@ std::string text_of_found(const setting& s, const found& f, const style& st) {
   const bool ru = st.lang == language::russian;
   const bool with_duty = c.astable && f.wanted.duty;
   std::string out = head(c, st);
+  const bool one_shot = c.record->formula->gives_pulse;
   out += ru ? "нужно: " : "target: ";
-  out += rounded_value(f.wanted.frequency, unit::hertz, st);
+  out += one_shot ? std::string(ru ? "импульс " : "pulse ") + rounded_value(1 / f.wanted.frequency, unit::second, st)
+                  : rounded_value(f.wanted.frequency, unit::hertz, st);
   if (with_duty) out += std::string(ru ? ", заполнение " : ", duty ") + percent(*f.wanted.duty, false, st);
   out += "\n";
   // The given parts read the same in every candidate.
@@ -380,11 +398,16 @@ std::string text_of_found(const setting& s, const found& f, const style& st) {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> header = {"", "R1"};
     if (c.astable) header.push_back("R2");
-    header.insert(header.end(), {"C1", ru ? "частота" : "frequency", ru ? "ошибка частоты" : "freq. error"});
+    if (one_shot) {
+      header.insert(header.end(), {"C1", ru ? "импульс" : "pulse", ru ? "ошибка импульса" : "pulse error"});
+    } else {
+      header.insert(header.end(), {"C1", ru ? "частота" : "frequency", ru ? "ошибка частоты" : "freq. error"});
+    }
     if (c.astable) header.push_back(ru ? "заполн." : "duty");
     if (with_duty) header.push_back(ru ? "ошибка заполн." : "duty error");
     if (wide) {
-      header.push_back(ru ? "частота с допусками" : "frequency with tolerances");
+      header.push_back(one_shot ? (ru ? "импульс с допусками" : "pulse with tolerances")
+                                : (ru ? "частота с допусками" : "frequency with tolerances"));
       if (c.astable) header.push_back(ru ? "заполнение с допусками" : "duty with tolerances");
     }
     rows.push_back(header);
@@ -393,11 +416,13 @@ std::string text_of_found(const setting& s, const found& f, const style& st) {
       std::vector<std::string> row = {std::to_string(i + 1), exact_value(k.p.r1, unit::ohm, st)};
       if (c.astable) row.push_back(exact_value(k.p.r2, unit::ohm, st));
       row.push_back(exact_value(k.p.c1, unit::farad, st));
-      row.push_back(rounded_value(k.e.nominal.frequency, unit::hertz, st));
+      row.push_back(one_shot ? rounded_value(k.e.nominal.period, unit::second, st)
+                             : rounded_value(k.e.nominal.frequency, unit::hertz, st));
       row.push_back(error_text(k.error, st));
       if (c.astable) row.push_back(percent(k.e.nominal.duty, false, st));
       if (with_duty) row.push_back(points_text(k.duty_error, st));
-      std::string ranges = range_text(k.e.frequency, unit::hertz, st);
+      std::string ranges =
+          one_shot ? range_text(k.e.period, unit::second, st) : range_text(k.e.frequency, unit::hertz, st);
       if (wide) {
         row.push_back(ranges);
         if (c.astable) row.push_back(percent_range(k.e.duty, st));
@@ -427,8 +452,13 @@ std::string json_of_found(const setting& s, const found& f, const style& st) {
   const circuit& c = *s.c;
   std::string out = "{\"kind\":";
   out += json_string(c.name);
-  out += ",\"target\":{\"frequency_hz\":";
-  out += json_number(f.wanted.frequency);
+  if (c.record->formula->gives_pulse) {
+    out += ",\"target\":{\"pulse_s\":";
+    out += json_number(f.wanted.wanted_exactly ? f.wanted.wanted_exactly->to_double() : 1 / f.wanted.frequency);
+  } else {
+    out += ",\"target\":{\"frequency_hz\":";
+    out += json_number(f.wanted.frequency);
+  }
   if (c.astable && f.wanted.duty) {
     out += ",\"duty\":";
     out += json_number(*f.wanted.duty);

@@ -17,7 +17,8 @@ double rank_of(double error, std::optional<double> duty_distance) {
 
 // The closed-form rank of a combination, for the short list.
 double approximate_rank(const circuit& c, const part_values& v, const target& t) {
-  const double error = approximate_frequency(c, v) / t.frequency - 1;
+  const double f = approximate_frequency(c, v);
+  const double error = c.record->formula->gives_pulse ? t.frequency / f - 1 : f / t.frequency - 1;
   if (!c.astable || !t.ranked_duty) return std::fabs(error);
   return rank_of(error, approximate_duty(c, v) - *t.ranked_duty);
 }
@@ -57,14 +58,16 @@ candidate assess(const circuit& c, const parts& p, const target& t, const tolera
   k.p = p;
   k.v = values_of(p);
   k.e = evaluate(c, p, tol);
-  k.error = k.e.nominal.frequency / t.frequency - 1;
+  // A one-shot's error is its pulse's: the pulse over the one wanted.
+  k.error =
+      c.record->formula->gives_pulse ? k.e.nominal.period * t.frequency - 1 : k.e.nominal.frequency / t.frequency - 1;
   std::optional<double> duty_distance;
   if (c.astable && t.duty) {
     k.duty_error = k.e.nominal.duty - *t.duty;
     duty_distance = k.e.nominal.duty - t.ranked_duty.value_or(*t.duty);
   }
   k.rank = rank_of(k.error, duty_distance);
-  if (t.frequency_exactly) k.exact = hits_exactly(c, p, *t.frequency_exactly);
+  if (t.wanted_exactly) k.exact = hits_exactly(c, p, *t.wanted_exactly);
   return k;
 }
 

@@ -89,7 +89,7 @@ TEST(DesignText, AstableWithItsTimesAndDuty) {
 TEST(DesignText, MissingPartWithItsNeighbours) {
   const design_outcome d = design({"ne555", "--freq", "1k", "--c1", "10n"});
   EXPECT_EQ(d.output,
-            "ne555: one-resistor NE555 generator: R1 from the output, 1k pull-up\n"
+            "ne555: NE555 with one resistor R1 from the output, 1k pull-up\n"
             "target: 1.000 kHz\n"
             "R1: E24, tolerance 5 %\n"
             "C1 = 10 nF (E6) given, tolerance 20 %\n"
@@ -155,7 +155,7 @@ TEST(DesignText, EachKindNamesItsCircuitInRussian) {
       {"nand", "nand: RC-генератор на элементах 2И-НЕ\n"},
       {"nor", "nor: RC-генератор на элементах 2ИЛИ-НЕ\n"},
       {"not", "not: RC-генератор на элементах НЕ\n"},
-      {"ne555", "ne555: генератор на NE555 с одним R1 от выхода и подтяжкой 1 кОм\n"},
+      {"ne555", "ne555: NE555 с одним резистором R1 от выхода, подтяжка 1 кОм\n"},
       {"multivibrator",
        "multivibrator: симметричный мультивибратор на двух транзисторах\nR1 означает R2 = R3, а C1 - C1 = C2 на "
        "рисунке экрана\n"},
@@ -172,7 +172,7 @@ TEST(DesignText, HelpInBothLanguages) {
   const design_outcome en = design({"--help"});
   EXPECT_EQ(en.exit_code, 0);
   EXPECT_NE(en.output.find("zor --design KIND [OPTIONS]"), std::string::npos);
-  EXPECT_NE(en.output.find("  ne555          one-resistor NE555 generator"), std::string::npos);
+  EXPECT_NE(en.output.find("  ne555                NE555 with one resistor R1"), std::string::npos);
   const design_outcome ru = design({"nand", "--help"}, language::russian, encoding::cp866);
   EXPECT_NE(ru.output.find(std::string("zor --design ВИД [КЛЮЧИ]"_cp866)), std::string::npos);
   EXPECT_EQ(ru.output.find('?'), std::string::npos) << "every character in code page 866";
@@ -236,12 +236,22 @@ const error_case errors[] = {
      "--r1 '1e31': outside 1e-30 to 1e30 ohms, beyond what the calculation holds"},
     {{"nand", "--r1", "1e-30", "--c1", "1e-30F"}, "",
      "these parts give a time constant outside 1e-36 to 1e36 s, beyond what the calculation holds"},
-    {{"nand", "--duty", "60%", "--freq", "1k"}, "duty", "--duty applies to ne555-astable only"},
-    {{"ne555", "--r2", "1k", "--freq", "1k"}, "r2", "--r2 applies to ne555-astable only"},
+    {{"nand", "--duty", "60%", "--freq", "1k"}, "duty", "--duty applies to ne555-astable and ne555-astable-diode only"},
+    {{"ne555", "--r2", "1k", "--freq", "1k"}, "r2", "--r2 applies to ne555-astable and ne555-astable-diode only"},
     {{"ne555-astable", "--freq", "1k", "--duty", "40%"}, "duty",
      "--duty '40%': this circuit gives only a duty above 50 % and below 100 %"},
     {{"ne555-astable", "--freq", "1k", "--duty", "1"}, "duty",
      "--duty '1': this circuit gives only a duty above 50 % and below 100 %"},
+    {{"ne555-astable-diode", "--freq", "1k", "--duty", "96%"}, "duty",
+     "--duty '96%': this circuit gives only a duty from 5 % to 95 %"},
+    {{"ne555-astable", "--freq", "1k", "--duty", "150"}, "duty",
+     "--duty '150': this circuit gives only a duty above 50 % and below 100 %"},
+    {{"ne555-monostable", "--freq", "1k"}, "freq", "--freq does not apply to ne555-monostable, which takes --pulse"},
+    {{"nand", "--pulse", "1m"}, "pulse", "--pulse applies to ne555-monostable only"},
+    {{"ne555-monostable", "--c1", "1n"}, "pulse", "--design needs --pulse unless every part is given"},
+    {{"ne555-monostable", "--pulse", "1 kHz", "--c1", "1n"}, "pulse", "--pulse '1 kHz': a frequency, not a time"},
+    {{"ne555-monostable", "--r1", "1k", "--c1", "1n", "--pulse", "1m"}, "pulse",
+     "--pulse does not apply when every part is given"},
     {{"ne555-astable", "--freq", "1k", "--duty", "40"}, "duty",
      "--duty '40': this circuit gives only a duty above 50 % and below 100 %"},
     {{"nand", "--r1", "4,700", "--c1", "1n"}, "r1",

@@ -154,6 +154,22 @@ TEST(DesignJson, SettingsWarningsAndExactHits) {
   EXPECT_FALSE(near["candidates"][0]["exact"].get<bool>());
 }
 
+TEST(DesignJson, TheOneShotGivesItsPulse) {
+  const json given = design_json({"ne555-monostable", "--r1", "10k", "--c1", "100n"});
+  EXPECT_EQ(keys(given), (names{"kind", "r1_ohms", "c1_farads", "pulse_s", "range", "settings", "warnings"}));
+  EXPECT_NEAR(given["pulse_s"].get<double>(), 1.1e-3, 1e-18);
+  EXPECT_EQ(keys(given["range"]), names{"pulse_s"});
+  expect_interval(given["range"]["pulse_s"]);
+
+  const json search = design_json({"ne555-monostable", "--pulse", "1.1ms"});
+  EXPECT_EQ(search["target"], json::parse(R"({"pulse_s":0.0011})"));
+  for (const json& k : search["candidates"]) {
+    EXPECT_NEAR(k["error"].get<double>(), k["pulse_s"].get<double>() / 0.0011 - 1, 1e-15);
+  }
+  // 1.1 x 10 kOhm x 100 nF is 1.1 ms exactly.
+  EXPECT_TRUE(search["candidates"][0]["exact"].get<bool>());
+}
+
 TEST(DesignJson, UsageErrorAsAnObjectToo) {
   const design_outcome d =
       run_design({"nand", "--json", "--r1", "4,700", "--c1", "1n"}, language::english, encoding::utf8);

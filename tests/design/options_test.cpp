@@ -85,7 +85,25 @@ TEST(Describe, LimitsAreThoseTheDesignerHolds) {
     }
     ++limits;
   }
-  EXPECT_EQ(limits, 4);  // duty, both tolerances, count
+  EXPECT_EQ(limits, 3);  // both tolerances, count
+}
+
+// Each astable's duties, as the description gives them.
+TEST(Describe, DutiesAreThoseEachAstableHolds) {
+  const json d = description(language::english);
+  int astables = 0;
+  for (const json& kind : d["kinds"]) {
+    if (!kind.contains("duty_limits")) continue;
+    const json& limits = kind["duty_limits"];
+    for (const char* end : {"min", "max"}) {
+      const std::string duty = "--duty=" + limits[end].dump();
+      const design_outcome out = design({kind["name"], "--freq", "1k", duty});
+      const bool included = limits[std::string(end) + "_included"];
+      EXPECT_EQ(out.exit_code, included ? 0 : 2) << kind["name"] << " " << duty << ": " << out.error;
+    }
+    ++astables;
+  }
+  EXPECT_EQ(astables, 2);
 }
 
 // The options a kind lists are the ones it takes; any other is refused.
@@ -115,9 +133,11 @@ TEST(OptionsHelp, LinesFromTheRows) {
   const std::string help = design({"--help"}).output;
   const std::string lines =
       "  --freq F            the frequency wanted\n"
-      "  --duty D            the duty wanted, 60% or 0.6 (ne555-astable only; this\n"
-      "                      circuit gives only more than 50 % and less than 100 %)\n"
-      "  --r1 R, --r2 R, --c1 C  parts that are given (--r2: ne555-astable only)\n"
+      "  --duty D            the duty wanted, 60%, 60 or 0.6 (the astables only:\n"
+      "                      ne555-astable gives more than 50 % and less than 100 %,\n"
+      "                      ne555-astable-diode 5 % to 95 %)\n"
+      "  --pulse T           the pulse wanted, 1ms (ne555-monostable only)\n"
+      "  --r1 R, --r2 R, --c1 C  parts that are given (--r2: the astables only)\n"
       "  --series E6|E12|E24|E48|E96|E192  series of the resistors (default E24)\n"
       "  --cap-series E3|E6|E12|E24        series of the capacitors (default E6)\n"
       "  --r-range MIN:MAX   where a search looks for resistors (default 1k:1M)\n"

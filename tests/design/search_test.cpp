@@ -100,6 +100,14 @@ TEST(Astable, AgainstItsClosedForm) {
     EXPECT_TRUE(near(e.nominal.period, high + low, 1e-15));
     EXPECT_TRUE(near(e.nominal.frequency, 1 / (high + low), 1e-15));
     EXPECT_TRUE(near(e.nominal.duty, (v.r1 + v.r2) / (v.r1 + 2 * v.r2), 1e-15));
+    // With the diode across R2, C1 charges through R1 alone.
+    const evaluation diode = evaluate(named("ne555-astable-diode"), p, default_tolerances);
+    EXPECT_TRUE(near(diode.nominal.high, 0.693 * v.r1 * v.c1, 1e-15));
+    EXPECT_TRUE(near(diode.nominal.low, low, 1e-15));
+    EXPECT_TRUE(near(diode.nominal.duty, v.r1 / (v.r1 + v.r2), 1e-15));
+    // The one-shot's pulse.
+    const evaluation pulse = evaluate(named("ne555-monostable"), p, default_tolerances);
+    EXPECT_TRUE(near(pulse.nominal.period, 1.1 * v.r1 * v.c1, 1e-15));
   }
 }
 
@@ -224,9 +232,9 @@ std::vector<candidate> brute_force(const search_case& s) {
     for (const part_value& b : r2) {
       for (const part_value& k : c1) {
         const parts p{a.exact, b.exact, k.exact};
-        if (c.astable) {
-          // The duty as the closed form gives it, over every pair.
-          const double duty = (a.value + b.value) / (a.value + 2 * b.value);
+        if (c.astable && k.value == c1.front().value) {
+          // The duty as evaluated, over every pair.
+          const double duty = evaluate(c, {a.exact, b.exact, decimal{"1", -6}}, default_tolerances).nominal.duty;
           lowest_duty = std::min(lowest_duty, duty);
           highest_duty = std::max(highest_duty, duty);
         }
@@ -313,6 +321,12 @@ const search_case searches[] = {
     {"astable_c_given", "ne555-astable", 1e3, 0.6, e24, 1e3, 1e6, e6, 0, 0, {}, {}, decimal{"1", -8}},
     {"astable_r1_given", "ne555-astable", 1e3, 0.7, e24, 1e3, 1e6, e6, 1e-9, 1e-6, decimal{"1", 4}},
     {"astable_r1_r2_given", "ne555-astable", 1e3, 0.6, e24, 0, 0, e12, 1e-10, 1e-4, decimal{"1", 4}, decimal{"22", 3}},
+    {"astable_unreachable_duty", "ne555-astable", 1e3, 0.999, e12, 1e3, 1e5, e6, 1e-9, 1e-6},
+    {"diode_33", "ne555-astable-diode", 38e3, 0.33, e24, 1e3, 1e5, e6, 1e-10, 1e-6},
+    {"diode_90_r2_given", "ne555-astable-diode", 1e3, 0.9, e24, 1e3, 1e6, e6, 1e-9, 1e-6, {}, decimal{"1", 4}},
+    {"diode_no_duty", "ne555-astable-diode", 2e3, {}, e12, 1e3, 1e5, e6, 1e-9, 1e-6},
+    {"monostable_1ms", "ne555-monostable", 1e3, {}, e24, 1e3, 1e6, e6, 1e-10, 1e-3},
+    {"monostable_far_above", "ne555-monostable", 1e12, {}, e24, 1e3, 1e6, e6, 1e-10, 1e-3},
 };
 // clang-format on
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -399,8 +400,14 @@ TEST(WineProgram, InAConsoleWindowOfItsOwnEveryEndWaitsForAKey) {
     ASSERT_FALSE(window.empty()) << "no console window came";
     window = window.substr(0, window.find('\n'));
     EXPECT_FALSE(starter.wait_exit(1000).has_value()) << "ended without a key";
-    output_of(xdotool + "windowfocus --sync " + window + " key space");
-    EXPECT_EQ(starter.wait_exit(emulated_limit_ms), c.exit_code);
+    // The wait drops keys typed before it began: under load the key may
+    // have come too early, so it comes again until the run ends.
+    std::optional<int> exit_code;
+    for (int tries = 0; tries < 10 && !exit_code; ++tries) {
+      output_of(xdotool + "windowfocus --sync " + window + " key space 2>/dev/null");
+      exit_code = starter.wait_exit(emulated_limit_ms / 10);
+    }
+    EXPECT_EQ(exit_code, c.exit_code);
   }
 }
 
