@@ -131,9 +131,9 @@ BOOL WINAPI end_the_wait(DWORD) {
   return TRUE;
 }
 
-// A key that ends the wait: a key pressed, not released (the one that ended
-// the run is still coming up), and not one of the keys that only change
-// another (Shift, Ctrl, Alt, the locks, the Windows keys).
+// A key that ends the wait: one pressed, not one released (the release of
+// the key that ended the run may come after the line), and none of the keys
+// that only change another (Shift, Ctrl, Alt, the locks, the Windows keys).
 bool ends_the_wait(const INPUT_RECORD& r) {
   if (r.EventType != KEY_EVENT || !r.Event.KeyEvent.bKeyDown) return false;
   switch (r.Event.KeyEvent.wVirtualKeyCode) {
