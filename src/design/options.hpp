@@ -210,8 +210,11 @@ std::string option_help(const option_row& row, language l);
 // "quantity" (for a number, a range or a series) one of resistance,
 // capacitance, frequency, duty, time, percent; "default", "follows",
 // "limits", "choices" and "value_name" only where the option has them;
-// "help" one line. A kind's "options" are those it takes; "follows" names
-// the series whose tolerance is the default.
+// "help" one line. A kind's "description" is the line the help gives it,
+// with a second line where there is more to say (what the multivibrator's R1
+// and C1 stand for); its "options" are those it takes; an astable's
+// "duty_limits" the duties --duty takes for it. "follows" names the series
+// whose tolerance is the default.
 std::string describe(language l);
 
 }  // namespace zor::design
