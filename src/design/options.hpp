@@ -46,8 +46,9 @@ enum class value_form {
   series,  // a series' name: of resistors (quantity resistance) or capacitors (capacitance)
   whole,   // a whole number
   text,    // any text, as it stands (a file's name, say)
-  // Alone, or with a text after "=" ("--netlist", "--netlist=FILE"): only
-  // an attached value, as the next word may be the kind.
+  // Alone, or with a text ("--netlist", "--netlist FILE", "--netlist=FILE"):
+  // the next word is its text unless it is empty, starts with "-", or names
+  // a kind where none has come yet.
   optional_text,
 };
 
