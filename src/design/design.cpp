@@ -289,8 +289,11 @@ std::optional<usage_error> designer::read_words(const std::vector<std::string>& 
     if (chosen->form == value_form::flag) {
       if (equals != std::string::npos) return error(chosen->id, takes_no_value);
       slot = "";
-    } else if (chosen->form == value_form::optional_text) {
-      slot = equals != std::string::npos ? arg.substr(equals + 1) : "";
+    } else if (chosen->form == value_form::optional_text && equals == std::string::npos) {
+      const std::string next = i + 1 < args.size() ? as_utf8(args[i + 1], st_.enc) : "";
+      const bool taken = !next.empty() && !next.starts_with("-") && (kind_ || circuit_named(next) == nullptr);
+      slot = taken ? next : "";
+      i += taken ? 1 : 0;
     } else if (equals != std::string::npos) {
       slot = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {

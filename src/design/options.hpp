@@ -50,8 +50,9 @@ enum class value_form {
   series,  // a series' name: of resistors (quantity resistance) or capacitors (capacitance)
   whole,   // a whole number
   text,    // any text, as it stands (a file's name, say)
-  // Alone, or with a text after "=" ("--netlist", "--netlist=FILE"): only
-  // an attached value, as the next word may be the kind.
+  // Alone, or with a text ("--netlist", "--netlist FILE", "--netlist=FILE"):
+  // the next word is its text unless it is empty, starts with "-", or names
+  // a kind where none has come yet.
   optional_text,
 };
 
@@ -235,8 +236,11 @@ std::string option_help(const option_row& row, language l);
 // "quantity" (for a number, a range or a series) one of resistance,
 // capacitance, frequency, duty, time, percent; "default", "follows",
 // "limits", "choices" and "value_name" only where the option has them;
-// "help" one line. A kind's "options" are those it takes; "follows" names
-// the series whose tolerance is the default.
+// "help" one line. A kind's "description" is the line the help gives it,
+// with a second line where there is more to say (what the multivibrator's R1
+// and C1 stand for); its "options" are those it takes; an astable's
+// "duty_limits" the duties --duty takes for it. "follows" names the series
+// whose tolerance is the default.
 std::string describe(language l);
 
 }  // namespace zor::design
