@@ -30,10 +30,14 @@ enum class option {
   series,
   cap_series,
   r_range,
+  r1_range,
+  r2_range,
   c_range,
   r_tolerance,
   c_tolerance,
   count,
+  combine,
+  stock,
   json,
   help,
 };
@@ -146,6 +150,15 @@ inline constexpr std::array option_rows = {
                .fallback = "1k:1M", .value_name = {"MIN:MAX", "МИН:МАКС"},
                .help = {"where a search looks for resistors (default {default})",
                         "где искать резисторы (обычно {default})"}},
+    option_row{.id = option::r1_range, .name = "r1-range", .form = value_form::range, .q = quantity::resistance,
+               .value_name = {"MIN:MAX", "МИН:МАКС"},
+               .help = {"where it looks for R1 (default --r-range); R1 of 1k or\n"
+                        "more spares the astables' discharge pin",
+                        "где искать R1 (обычно как --r-range); R1 от 1k\n"
+                        "бережёт вывод разряда мультивибраторов"}},
+    option_row{.id = option::r2_range, .name = "r2-range", .form = value_form::range, .q = quantity::resistance,
+               .for_kinds = kinds::astable, .value_name = {"MIN:MAX", "МИН:МАКС"},
+               .help = {"where it looks for R2 (default --r-range)", "где искать R2 (обычно как --r-range)"}},
     option_row{.id = option::c_range, .name = "c-range", .form = value_form::range, .q = quantity::capacitance,
                .fallback = "100p:1000u", .value_name = {"MIN:MAX", "МИН:МАКС"},
                .help = {"where it looks for capacitors (default {default})",
@@ -166,6 +179,18 @@ inline constexpr std::array option_rows = {
                .bounds = count_limits, .value_name = {"N", "N"},
                .help = {"combinations a search shows (default {default}, at most {max})",
                         "сколько сочетаний показать (обычно {default}, от {min} до {max})"}},
+    option_row{.id = option::combine, .name = "combine", .form = value_form::flag,
+               .help = {"each resistor may be two of the series in series or in\n"
+                        "parallel (from at most 300 values a range)",
+                        "каждый резистор может быть парой значений ряда,\n"
+                        "последовательно или параллельно (не более 300\n"
+                        "значений на диапазон)"}},
+    option_row{.id = option::stock, .name = "stock", .form = value_form::text, .value_name = {"FILE", "ФАЙЛ"},
+               .help = {"only the values in FILE, one a line, # comments; one with\n"
+                        "F, or below 1 m without a unit (100n), is a capacitor",
+                        "только значения из ФАЙЛА, по строке на значение,\n"
+                        "# - примечание; с F или без единиц меньше 1 m\n"
+                        "(100n) - конденсатор"}},
     option_row{.id = option::json, .name = "json", .form = value_form::flag,
                .help = {"one JSON object; numbers in ohms, farads, hertz, seconds",
                         "один объект JSON; числа в омах, фарадах, герцах, секундах"}},

@@ -221,7 +221,7 @@ const error_case errors[] = {
     {{"nand", "--r1", "\x1b[31mRED\x01\xc0\xb1", "--c1", "1n"}, "r1",
      "--r1 '\\e[31mRED\\x01\\xc0\\xb1': not a number"},
     {{"nand", "--frequency", "1k"}, "", "unknown option '--frequency' for --design"},
-    {{"nand", "--r", "1k"}, "", "option '--r' is ambiguous: --r1, --r2, --r-range, --r-tolerance"},
+    {{"nand", "--r", "1k"}, "", "option '--r' is ambiguous: --r1, --r2, --r-range, --r1-range, --r2-range, --r-tolerance"},
     {{"nand", "--freq"}, "freq", "option '--freq' needs a value"},
     {{"nand", "--json=yes"}, "json", "option '--json' takes no value"},
     {{"nand", "--c1", "1n", "--c1", "2n"}, "c1", "--c1 given more than once"},
@@ -312,8 +312,8 @@ TEST(DesignOptions, LongNamesAbbreviatedAndWithEquals) {
   EXPECT_EQ(a.exit_code, 0);
   EXPECT_EQ(a.output, b.output);
   EXPECT_EQ(design({"nand", "--c", "1n"}).error,
-            "zor: option '--c' is ambiguous: --c1, --cap-series, --c-range, --c-tolerance, --count; see 'zor --design "
-            "--help'\n");
+            "zor: option '--c' is ambiguous: --c1, --cap-series, --c-range, --c-tolerance, --count, --combine; see "
+            "'zor --design --help'\n");
 }
 
 }  // namespace
