@@ -339,8 +339,8 @@ async function main() {
   // Memory after many calculations, each browser fresh with one tab: the
   // page and its floor in turn, several times, judged by their medians, as
   // one sample of a process's resident memory varies from run to run.
-  const program = { kib: [], idle: [], heap: [] };
-  const floor = { kib: [], heap: [] };
+  const pageMemory = { kib: [], idle: [], heap: [] };
+  const floorMemory = { kib: [], heap: [] };
   for (let sample = 0; sample < memorySamples; ++sample) {
     browser = await web.launch();
     let [tab] = await browser.pages();
@@ -364,8 +364,8 @@ async function main() {
       }
     }, calculations);
     await new Promise((r) => setTimeout(r, 500));
-    program.kib.push(rendererKiB(browser));
-    program.heap.push((await tab.metrics()).JSHeapUsedSize);
+    pageMemory.kib.push(rendererKiB(browser));
+    pageMemory.heap.push((await tab.metrics()).JSHeapUsedSize);
     // The page's service worker runs in the same process from its first
     // visit on, until the browser stops it when idle (after some 30 s), as
     // here at once.
@@ -373,7 +373,7 @@ async function main() {
     await workers.send('ServiceWorker.enable');
     await workers.send('ServiceWorker.stopAllWorkers');
     await new Promise((r) => setTimeout(r, 1000));
-    program.idle.push(rendererKiB(browser));
+    pageMemory.idle.push(rendererKiB(browser));
     await browser.close();
 
     browser = await web.launch();
@@ -383,15 +383,15 @@ async function main() {
     await tab.goto(`${floorUrl}?screen`);
     await shownAt(tab, false);
     await new Promise((r) => setTimeout(r, 500));
-    floor.kib.push(rendererKiB(browser));
-    floor.heap.push((await tab.metrics()).JSHeapUsedSize);
+    floorMemory.kib.push(rendererKiB(browser));
+    floorMemory.heap.push((await tab.metrics()).JSHeapUsedSize);
     await browser.close();
   }
   const mib = (list) => list.map((k) => k / 1024);
-  const ratios = program.kib.map((k, i) => (k / floor.kib[i]).toFixed(2)).join(' ');
-  figure(`memory after ${calculations} calculations`, 'MiB', mib(program.kib), mib(floor.kib), { ratio: 1.4 }, false,
-    `renderer RSS, median of ${memorySamples}, service worker running (ratios ${ratios}); JS heap ${(summarise(program.heap).median / 1048576).toFixed(1)} vs ${(summarise(floor.heap).median / 1048576).toFixed(1)} MiB`);
-  figure('  the same, the service worker stopped', 'MiB', mib(program.idle), mib(floor.kib), null, false, 'as the browser stops it when idle');
+  const ratios = pageMemory.kib.map((k, i) => (k / floorMemory.kib[i]).toFixed(2)).join(' ');
+  figure(`memory after ${calculations} calculations`, 'MiB', mib(pageMemory.kib), mib(floorMemory.kib), { ratio: 1.4 }, false,
+    `renderer RSS, median of ${memorySamples}, service worker running (ratios ${ratios}); JS heap ${(summarise(pageMemory.heap).median / 1048576).toFixed(1)} vs ${(summarise(floorMemory.heap).median / 1048576).toFixed(1)} MiB`);
+  figure('  the same, the service worker stopped', 'MiB', mib(pageMemory.idle), mib(floorMemory.kib), null, false, 'as the browser stops it when idle');
 
   server.close();
   printTable();

@@ -20,7 +20,44 @@
     return { width, narrow, left: 12, fLine: 18, dutyLine: narrow ? 36 : 18, tLine: narrow ? 60 : 44, mark: narrow ? 68 : 52, top: narrow ? 82 : 66, bottom: narrow ? 162 : 146 };
   }
 
+  // A one-shot's pulse: from the trigger, high for the pulse's time, the
+  // shortest and longest pulse over the tolerances behind it.
+  function drawPulse(d, pulseText, width) {
+    const pulse = d.pulse_s;
+    const [shortest, longest] = d.range?.pulse_s ?? [pulse, pulse];
+    const l = waveLayout(width);
+    const span = width - 2 * l.left;
+    // Time to x: the trigger at a fifth of the width, the longest pulse
+    // ending at four fifths.
+    const slowest = Math.max(longest, pulse);
+    const scale = (span * 0.6) / slowest;
+    const start = l.left + span * 0.2;
+    const x = (t) => start + t * scale;
+    const path = (p) => `M ${n(l.left)} ${l.bottom} L ${n(x(0))} ${l.bottom} L ${n(x(0))} ${l.top} L ${n(x(p))} ${l.top} L ${n(x(p))} ${l.bottom} L ${n(width - l.left)} ${l.bottom}`;
+    const shown = pulseText ?? si(pulse, 's');
+    const from = `${words.from} ${si(shortest, 's')} ${words.to} ${si(longest, 's')}`;
+    const spread = `${words.pulseSpread} ${from}`;
+    const alternative = `${words.pulseWave}: ${words.pulse} ${shown}; ${spread}.`;
+    const spreadLine = l.bottom + 24;
+    const height = spreadLine + (l.narrow ? 22 : 8);
+    return svg(
+      'svg',
+      { viewBox: `0 0 ${width} ${height}`, width: String(width), height: String(height), role: 'img', 'aria-label': alternative, class: 'design-wave' },
+      svg('title', {}, alternative),
+      svg('path', { class: 'wave-faint', 'data-pulse': String(shortest), d: path(shortest) }),
+      svg('path', { class: 'wave-faint', 'data-pulse': String(longest), d: path(longest) }),
+      svg('path', { class: 'wave', 'data-pulse': String(pulse), d: path(pulse) }),
+      svg('path', { class: 'wave-mark', d: `M ${n(x(0))} ${l.mark} L ${n(x(pulse))} ${l.mark} M ${n(x(0))} ${l.mark - 6} L ${n(x(0))} ${l.mark + 6} M ${n(x(pulse))} ${l.mark - 6} L ${n(x(pulse))} ${l.mark + 6}` }),
+      svg('text', { x: n(x(pulse / 2)), y: l.tLine, 'text-anchor': 'middle', class: 'wave-text', 'data-value': String(pulse) }, `t = ${shown}`),
+      svg('text', { x: l.left, y: l.fLine, class: 'wave-text' }, `${words.pulse} ${shown}`),
+      l.narrow
+        ? svg('text', { x: l.left, y: spreadLine, class: 'wave-text wave-faint-text' }, svg('tspan', { x: l.left }, words.pulseSpread), svg('tspan', { x: l.left, dy: 18 }, from))
+        : svg('text', { x: l.left, y: spreadLine, class: 'wave-text wave-faint-text' }, spread),
+    );
+  }
+
   function drawWave(d, frequencyText, periodText, width) {
+    if (d.period_s === undefined && d.pulse_s !== undefined) return drawPulse(d, frequencyText, width);
     const period = d.period_s;
     const high = d.high_s ?? period / 2;
     const fraction = high / period;
@@ -261,33 +298,73 @@
       }
       return { width: 330, height: 300, parts: d.parts };
     },
-    // The NE555 astable as it is usually drawn: R1 from +U to discharge (7),
-    // R2 from there to threshold and trigger (6, 2), C1 from them to ground.
-    'ne555-astable'(v) {
-      const d = drawing();
-      d.text(60, 14, '+U', 'middle', 'circuit-name');
-      d.wire([60, 20], [60, 40], [210, 40]);
-      d.resistor(60, 40, 60, 120, 'R1', v.r1, 'before');
-      d.resistor(60, 120, 60, 200, 'R2', v.r2, 'before');
-      d.capacitor(60, 200, 60, 250, 'C1', v.c1, 'before');
-      d.ground(60, 250);
-      d.chip(130, 80, 100, 140, 'NE555');
-      d.supply(170, 210, 40, 80, 170);
-      d.wire([60, 120], [130, 120]);
-      d.pin(126, 116, 7, 'end');
-      d.dot(60, 120);
-      d.wire([60, 200], [100, 200], [100, 160], [130, 160]);
-      d.wire([100, 200], [130, 200]);
-      d.pin(126, 156, 6, 'end');
-      d.pin(126, 196, 2, 'end');
-      d.dot(60, 200);
-      d.dot(100, 200);
-      d.wire([230, 120], [290, 120]);
-      d.arrow(300, 120, '');
-      d.pin(234, 116, 3, 'start');
-      d.grounds(180, 220, 230, 180);
-      return { width: 370, height: 280, shift: 40, parts: d.parts };
-    },
+  };
+
+  // The astable's drawing, R1 from +U to discharge (7), R2 from there to
+  // threshold and trigger (6, 2), C1 from them to ground; with `diode`, a
+  // diode across R2 that charges C1 through R1 alone.
+  function astable(v, diode) {
+    const d = drawing();
+    d.text(60, 14, '+U', 'middle', 'circuit-name');
+    d.wire([60, 20], [60, 40], [210, 40]);
+    d.resistor(60, 40, 60, 120, 'R1', v.r1, 'before');
+    d.resistor(60, 120, 60, 200, 'R2', v.r2, 'before');
+    d.capacitor(60, 200, 60, 250, 'C1', v.c1, 'before');
+    d.ground(60, 250);
+    d.chip(130, 80, 100, 140, 'NE555');
+    d.supply(170, 210, 40, 80, 170);
+    d.wire([60, 120], [130, 120]);
+    d.pin(126, 116, 7, 'end');
+    d.dot(60, 120);
+    d.wire([60, 200], [100, 200], [100, 160], [130, 160]);
+    d.wire([100, 200], [130, 200]);
+    d.pin(126, 156, 6, 'end');
+    d.pin(126, 196, 2, 'end');
+    d.dot(60, 200);
+    d.dot(100, 200);
+    if (diode) {
+      // Anode at the discharge pin's side, cathode at the capacitor's.
+      d.wire([84, 120], [84, 150]);
+      d.parts.push(svg('path', { class: 'circuit-part', d: 'M 76 150 L 92 150 L 84 164 Z' }));
+      d.wire([76, 164], [92, 164]);
+      d.wire([84, 164], [84, 200]);
+      d.dot(84, 120);
+      d.dot(84, 200);
+    }
+    d.wire([230, 120], [290, 120]);
+    d.arrow(300, 120, '');
+    d.pin(234, 116, 3, 'start');
+    d.grounds(180, 220, 230, 180);
+    return { width: 370, height: 280, shift: 40, parts: d.parts };
+  }
+  circuits['ne555-astable'] = (v) => astable(v, false);
+  circuits['ne555-astable-diode'] = (v) => astable(v, true);
+  // The one-shot as it is usually drawn: R1 from +U to discharge and
+  // threshold (7, 6), C1 from them to ground, the trigger (2) as its input.
+  circuits['ne555-monostable'] = (v) => {
+    const d = drawing();
+    d.text(60, 14, '+U', 'middle', 'circuit-name');
+    d.wire([60, 20], [60, 40], [210, 40]);
+    d.resistor(60, 40, 60, 130, 'R1', v.r1, 'before');
+    d.capacitor(60, 130, 60, 250, 'C1', v.c1, 'before');
+    d.ground(60, 250);
+    d.chip(130, 80, 100, 140, 'NE555');
+    d.supply(170, 210, 40, 80, 170);
+    d.wire([60, 130], [100, 130], [100, 120], [130, 120]);
+    d.wire([100, 130], [100, 160], [130, 160]);
+    d.pin(126, 116, 7, 'end');
+    d.pin(126, 156, 6, 'end');
+    d.dot(60, 130);
+    d.dot(100, 130);
+    d.wire([84, 205], [124, 205]);
+    d.parts.push(svg('path', { class: 'circuit-arrow', d: 'M 130 205 l -10 -5 l 0 10 z' }));
+    d.pin(126, 200, 2, 'end');
+    d.text(84, 226, words.trigger, 'start', 'circuit-name');
+    d.wire([230, 120], [290, 120]);
+    d.arrow(300, 120, '');
+    d.pin(234, 116, 3, 'start');
+    d.grounds(180, 220, 230, 180);
+    return { width: 370, height: 280, shift: 40, parts: d.parts };
   };
 
   function drawCircuit(d) {

@@ -47,6 +47,17 @@
         loading: 'Загрузка…',
         picture: 'Сигнал',
         period: 'период',
+        pulse: 'импульс',
+        pulseWave: 'Импульс ждущего мультивибратора',
+        pulseSpread: 'импульс при допусках',
+        pulseField: 'Импульс',
+        trigger: 'Запуск',
+        rRange1: 'R1, МИН:МАКС',
+        rRange2: 'R2, МИН:МАКС',
+        combine: 'Резисторы парами: последовательно или параллельно',
+        stock: 'Мои детали: по значению в строке, # — примечание',
+        stockFile: 'список',
+        stockShort: 'Мои детали',
         frequency: 'частота',
         dutyWord: 'заполнение',
         spread: 'период при допусках',
@@ -94,6 +105,17 @@
         loading: 'Loading…',
         picture: 'Wave',
         period: 'period',
+        pulse: 'pulse',
+        pulseWave: 'One-shot pulse',
+        pulseSpread: 'pulse with tolerances',
+        pulseField: 'Pulse',
+        trigger: 'Trigger',
+        rRange1: 'R1, MIN:MAX',
+        rRange2: 'R2, MIN:MAX',
+        combine: 'Resistors in pairs: in series or in parallel',
+        stock: 'My parts: one value a line, # for a note',
+        stockFile: 'list',
+        stockShort: 'My parts',
         frequency: 'frequency',
         dutyWord: 'duty',
         spread: 'period with tolerances',
@@ -121,9 +143,11 @@
 
   // The designer's outcome for the words after --design: { exitCode, output,
   // error, badOption }. The words go as NUL-ended strings, so none may hold
-  // a NUL: the fields refuse control characters before they get here.
-  async function runDesign(args) {
+  // a NUL: the fields refuse control characters before they get here. A
+  // list of parts in `options.stock` becomes the file the words name.
+  async function runDesign(args, options = {}) {
     const module = await loadDesigner();
+    if (options.stock !== undefined) module.FS.writeFile(words.stockFile, String(options.stock));
     const bytes = encoder.encode(args.map((a) => `${a}\0`).join(''));
     const input = module._malloc(Math.max(1, bytes.length));
     try {
@@ -143,7 +167,8 @@
     const args = [String(options.kind ?? '')];
     for (const [name, value] of Object.entries(options)) {
       if (name === 'kind' || value === undefined || value === null || value === '' || value === false) continue;
-      args.push(value === true ? `--${name}` : `--${name}=${value}`);
+      if (name === 'stock') args.push(`--stock=${words.stockFile}`);
+      else args.push(value === true ? `--${name}` : `--${name}=${value}`);
     }
     return args;
   }
@@ -151,8 +176,8 @@
   // The first control character of a text (C0, DEL or C1), or null: a value
   // holding one is refused whole, so that nothing in it can end the word and
   // start another option.
-  function controlCharacter(text) {
-    const m = /[\u0000-\u001f\u007f-\u009f]/.exec(text);
+  function controlCharacter(text, lines = false) {
+    const m = (lines ? /[\u0000-\u0008\u000b\u000c\u000e-\u001f\u007f-\u009f]/ : /[\u0000-\u001f\u007f-\u009f]/).exec(text);
     return m ? m[0].codePointAt(0).toString(16).toUpperCase().padStart(4, '0') : null;
   }
 
@@ -175,7 +200,8 @@
   // An outcome's error, or a refused control character, as a DesignError.
   function refusal(options) {
     for (const [name, value] of Object.entries(options)) {
-      const code = controlCharacter(String(value ?? ''));
+      // A list of parts has its lines (and tabs) as a file has.
+      const code = controlCharacter(String(value ?? ''), name === 'stock');
       if (code !== null) return new DesignError(words.control(`--${name}`, code), name);
     }
     return null;
@@ -187,7 +213,7 @@
   zor.design = async (options) => {
     const refused = refusal(options);
     if (refused) throw refused;
-    const outcome = await runDesign([...argsOf(options), '--json']);
+    const outcome = await runDesign([...argsOf(options), '--json'], options);
     if (outcome.exitCode !== 0) throw new DesignError(messageOf(outcome.error), outcome.badOption);
     return JSON.parse(outcome.output);
   };
@@ -235,6 +261,11 @@
   const pageSide = {
     freq: { group: 'target', label: words.freq, placeholder: russian ? '1 кГц' : '1 kHz' },
     duty: { group: 'target', label: words.duty, placeholder: '60%' },
+    pulse: { group: 'target', label: words.pulseField, placeholder: russian ? '1 мс' : '1 ms' },
+    'r1-range': { group: 'ranges', label: words.rRange1 },
+    'r2-range': { group: 'ranges', label: words.rRange2 },
+    combine: { group: 'ranges', label: words.combine },
+    stock: { group: 'parts', label: words.stock, short: words.stockShort, list: true },
     r1: { group: 'parts', label: `R1, ${words.ohms}`, placeholder: '4k7' },
     r2: { group: 'parts', label: `R2, ${words.ohms}`, placeholder: '10k' },
     c1: { group: 'parts', label: 'C1', placeholder: '100n' },
@@ -258,18 +289,20 @@
   function fieldsOf(d) {
     const tolerances = Object.fromEntries((d.series ?? []).map((s) => [s.name, String(s.tolerance)]));
     return d.options
-      .filter((o) => !noField.has(o.name) && fieldForms.has(o.value))
+      .filter((o) => !noField.has(o.name) && (fieldForms.has(o.value) || pageSide[o.name]?.list))
       .map((o) => {
         const side = pageSide[o.name] ?? { group: 'ranges', label: (o.help ?? o.name).replace(/\s*\(.*$/, '') };
         return {
           name: o.name,
           flag: o.value === 'flag',
+          list: pageSide[o.name]?.list ?? false,
           choices: o.choices,
           default: o.default,
           follows: o.follows,
           kinds: d.kinds.filter((k) => k.options.includes(o.name)).map((k) => k.name),
           group: side.group,
           label: side.label,
+          short: side.short ?? side.label,
           placeholder: side.placeholder ?? o.default,
           tolerances,
         };
@@ -325,6 +358,8 @@
       let control;
       if (f.flag) {
         control = element('input', { id, name: f.name, type: 'checkbox', 'aria-describedby': error.id });
+      } else if (f.list) {
+        control = element('textarea', { id, name: f.name, rows: '3', spellcheck: 'false', placeholder: '4k7\n10k\n100n', 'aria-describedby': error.id });
       } else if (f.choices) {
         control = element('select', { id, name: f.name, 'aria-describedby': error.id });
         control.append(element('option', { value: '' }, words.usual(f.default)));
@@ -338,7 +373,7 @@
       }
       const label = element('label', { for: id }, f.label);
       controls[f.name] = control;
-      labels[f.name] = f.label;
+      labels[f.name] = f.short;
       errors[f.name] = error;
       boxes[f.name] = element('div', { class: 'design-field' }, label, control, error);
       fieldsets[f.group].append(boxes[f.name]);
@@ -414,7 +449,8 @@
     // The designer's message with each option it names called as the page
     // labels its field.
     function fieldMessage(message) {
-      return message.replace(/--([a-z0-9-]+)/g, (all, name) => (name in labels ? words.quote(labels[name]) : all));
+      return message
+        .replace(` '${words.stockFile}'`, '').replace(/--([a-z0-9-]+)/g, (all, name) => (name in labels ? words.quote(labels[name]) : all));
     }
 
     function clearResults() {
@@ -474,7 +510,7 @@
         toAddress(options);
         const refused = refusal(options);
         const args = argsOf(options);
-        const [text, json] = refused ? [] : await Promise.all([runDesign(args), runDesign([...args, '--json'])]);
+        const [text, json] = refused ? [] : await Promise.all([runDesign(args, options), runDesign([...args, '--json'], options)]);
         if (mine !== runs) return;
         clearErrors();
         if (refused || text.exitCode !== 0) {

@@ -5,6 +5,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import * as web from './browser.mjs';
 import { luminance, contrast } from './pixels.mjs';
@@ -18,7 +20,7 @@ const bench = web.pageBench({ before, after });
 // the language.
 function native(options, { json = false, language = 'ru' } = {}) {
   const args = ['--design', options.kind];
-  for (const [name, value] of Object.entries(options)) if (name !== 'kind') args.push(`--${name}`, value);
+  for (const [name, value] of Object.entries(options)) if (name !== 'kind') args.push(...(value === true ? [`--${name}`] : [`--${name}`, value]));
   if (json) args.push('--json');
   const r = spawnSync(nativeZor, args, {
     encoding: 'utf8',
@@ -72,7 +74,7 @@ test('window.zor.design gives the native program\'s JSON, and its usage errors',
 // Fills the panel as a person does: the kind chosen, each field typed.
 async function fill(page, options) {
   await page.select('#design-kind', options.kind);
-  for (const name of ['freq', 'duty', 'r1', 'r2', 'c1', 'r-range', 'c-range', 'r-tolerance', 'c-tolerance', 'count']) {
+  for (const name of ['freq', 'duty', 'pulse', 'r1', 'r2', 'c1', 'r-range', 'c-range', 'r-tolerance', 'c-tolerance', 'count']) {
     const field = await page.$(`#design-${name}`);
     if (await field.evaluate((e) => e.disabled)) continue;
     await field.click({ clickCount: 3 });
@@ -80,6 +82,8 @@ async function fill(page, options) {
     if (options[name] !== undefined) await field.type(options[name]);
   }
   for (const name of ['series', 'cap-series']) await page.select(`#design-${name}`, options[name] ?? '');
+  await page.$eval('#design-stock', (e) => (e.value = ''));
+  await page.$eval('#design-combine', (e) => (e.checked = false));
 }
 
 async function submit(page) {
@@ -530,7 +534,11 @@ test('the answer follows the fields as they are typed; a field that does not rea
 
 test('each kind\'s circuit drawn with its parts\' values, and a text alternative that says them', async () => {
   const page = await bench.open({ width: 1400, height: 900 });
-  for (const [kind, extra] of [['nand', {}], ['nor', {}], ['not', {}], ['ne555', {}], ['multivibrator', {}], ['ne555-astable', { r2: '22k' }]]) {
+  const kinds = [['nand', {}], ['nor', {}], ['not', {}], ['ne555', {}], ['multivibrator', {}], ['ne555-astable', { r2: '22k' }], ['ne555-astable-diode', { r2: '22k' }], ['ne555-monostable', {}]];
+  // Every kind the designer describes has its drawing.
+  const described = await page.evaluate(() => window.zor.description.kinds.map((k) => k.name));
+  assert.deepEqual(described.filter((k) => !kinds.some(([name]) => name === k)), []);
+  for (const [kind, extra] of kinds) {
     const options = { kind, r1: '4k7', c1: '100n', ...extra };
     await fill(page, options);
     await submit(page);
@@ -559,5 +567,61 @@ test('each kind\'s circuit drawn with its parts\' values, and a text alternative
     }
     await web.screenshot(page, `circuit-${kind}`);
   }
+  await page.close();
+});
+
+test('a one-shot\'s pulse drawn to scale from the trigger, its tolerances behind it, with the table\'s digits', async () => {
+  const page = await bench.open();
+  const options = { kind: 'ne555-monostable', pulse: '1 мс', count: '2' };
+  await fill(page, options);
+  await submit(page);
+  const json = JSON.parse(native(options, { json: true }).output);
+  const answer = await shownAnswer(page);
+  const column = answer.rows[0].indexOf('импульс');
+  for (const pick of [0, 1]) {
+    await (await page.$$('#design-table .design-row'))[pick].click();
+    const d = json.candidates[pick];
+    const picture = await pictureOf(page);
+    const rises = (path) => edges(path, 1, 0).map((e) => e.t);
+    // Each path rises at the trigger and falls after its pulse; the time
+    // scale follows from the longest pulse ending at four fifths of the
+    // width between the margins.
+    const left = corners(picture.wave)[0][0];
+    const [trigger, fall] = rises(picture.wave);
+    const span = picture.width - 2 * left;
+    const scale = (span * 0.6) / Math.max(d.range.pulse_s[1], d.pulse_s);
+    close(trigger, left + span * 0.2, 'the trigger');
+    close((fall - trigger) / scale, d.pulse_s, 'the pulse');
+    close((rises(picture.faint[0])[1] - trigger) / scale, d.range.pulse_s[0], 'the shortest pulse');
+    close((rises(picture.faint[1])[1] - trigger) / scale, d.range.pulse_s[1], 'the longest pulse');
+    const shown = picture.texts.find((t) => t.text.startsWith('t = ')).text.slice(4);
+    assert.equal(shown, answer.rows.filter((r) => /^\d+$/.test(r[0]))[pick][column]);
+    assert.ok(picture.label.includes(shown), picture.label);
+  }
+  await page.close();
+});
+
+test('a pasted list of parts and resistors in pairs, as --stock and --combine take them', async () => {
+  const page = await bench.open();
+  const list = '4k7\n10k\n# a note\n22k\n100n\n47n\n';
+  await fill(page, { kind: 'nand', freq: '1k' });
+  await page.type('#design-stock', list);
+  await submit(page);
+  const shown = await shownAnswer(page);
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'zor-stock-')), 'stock.txt');
+  fs.writeFileSync(file, list);
+  const theirs = nativeAnswer(native({ kind: 'nand', freq: '1k', stock: file }).output);
+  assert.deepEqual(withoutEmpty(shown).rows, theirs.rows);
+  // A bad line: the field's message with its line, the last answer gone.
+  await page.type('#design-stock', '10x\n');
+  await submit(page);
+  assert.match(await page.$eval('#design-stock-error', (e) => e.textContent), /^«Мои детали», строка 7: '10x': /);
+  assert.equal(await page.$eval('#design-results', (e) => e.hidden), true);
+  // Pairs of resistors.
+  await fill(page, { kind: 'nand', freq: '1234', c1: '100n' });
+  await page.click('#design-combine');
+  await submit(page);
+  assert.deepEqual(withoutEmpty(await shownAnswer(page)).rows, nativeAnswer(native({ kind: 'nand', freq: '1234', c1: '100n', combine: true }).output).rows);
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
