@@ -32,7 +32,6 @@
         ohms: 'Ом',
         bareCapacitance: (unit) => `без единиц — ${unit}`,
         microfarads: 'мкФ',
-        farads: 'Ф',
         usual: (v) => `${v} (обычно)`,
         run: 'Подобрать',
         results: 'Результат',
@@ -90,7 +89,6 @@
         ohms: 'Ω',
         bareCapacitance: (unit) => `a bare number in ${unit}`,
         microfarads: 'µF',
-        farads: 'F',
         usual: (v) => `${v} (default)`,
         run: 'Design',
         results: 'Result',
@@ -268,7 +266,8 @@
     stock: { group: 'parts', label: words.stock, short: words.stockShort, list: true },
     r1: { group: 'parts', label: `R1, ${words.ohms}`, placeholder: '4k7' },
     r2: { group: 'parts', label: `R2, ${words.ohms}`, placeholder: '10k' },
-    c1: { group: 'parts', label: 'C1', placeholder: '100n' },
+    // A bare capacitance is in microfarads, as on the screens.
+    c1: { group: 'parts', label: `C1 (${words.bareCapacitance(words.microfarads)})`, short: 'C1', placeholder: '100n' },
     series: { group: 'ranges', label: words.series },
     'cap-series': { group: 'ranges', label: words.capSeries },
     'r-range': { group: 'ranges', label: words.rRange },
@@ -307,13 +306,6 @@
           tolerances,
         };
       });
-  }
-
-  // What the designer reads where the user writes a bare capacitance:
-  // asked of the designer itself, so that the label says what it does.
-  async function bareCapacitance() {
-    const json = await zor.design({ kind: 'nand', r1: '1k', c1: '1' });
-    return json.c1_farads === 1e-6 ? words.microfarads : words.farads;
   }
 
   // --- The panel, put together once the program's first screen is up, off
@@ -415,14 +407,6 @@
     form.addEventListener('change', showTolerances);
     showTolerances();
 
-    // C1's unit, as the designer reads a bare number.
-    let readings = Promise.resolve();
-    function showReadings() {
-      readings = bareCapacitance().then((unit) => {
-        boxes.c1.querySelector('label').textContent = `C1 (${words.bareCapacitance(unit)})`;
-      });
-      return readings;
-    }
 
     // The options as typed: the kind, and each field in use that is not empty.
     function panelOptions() {
@@ -500,7 +484,6 @@
     }
 
     async function run({ live = false } = {}) {
-      reach();
       clearTimeout(typed);
       clearTimeout(stale);
       const mine = ++runs;
@@ -538,7 +521,7 @@
         if (!live) runButton.disabled = false;
       }
     }
-    zor.designPanel = { run, form, readings: () => readings, runs: () => runs };
+    zor.designPanel = { run, form, runs: () => runs };
 
     form.addEventListener('submit', (event) => {
       event.preventDefault();
@@ -556,15 +539,9 @@
 
     // The designer's instance is made when the panel is first reached, so
     // that a page used only for its screens neither loads nor keeps it.
-    let reached = false;
-    const reach = () => {
-      if (reached) return;
-      reached = true;
-      showReadings();
-    };
-    panel.addEventListener('focusin', reach);
-    panel.addEventListener('pointerover', reach);
-    zor.designPanel.reach = reach;
+    const reach = () => loadDesigner();
+    panel.addEventListener('focusin', reach, { once: true });
+    panel.addEventListener('pointerover', reach, { once: true });
 
     // A request in the address is run at once, and again when the address
     // changes to another.

@@ -192,6 +192,8 @@ test('a field that does not read shows the designer\'s message beside it, named 
   assert.deepEqual(refused.invalid, ['r1']);
   assert.match(refused.message, /^«R1, Ом»: .*U\+0000/);
   assert.equal(refused.table, '');
+  // A bare capacitance in the unit the label names.
+  assert.equal((await page.evaluate(() => window.zor.design({ kind: 'nand', r1: '1k', c1: '1' }))).c1_farads, 1e-6);
   for (const text of ['4k7\u0000--c1=100n', '1k\t', '1\u0085k', '\u001b[2J']) {
     const e = await page.evaluate((t) => window.zor.design({ kind: 'nand', r1: t, c1: '1u' }).then(() => null, (e) => e.option), text);
     assert.equal(e, 'r1', JSON.stringify(text));
@@ -410,7 +412,7 @@ test('the accessibility tree: every control named, the screen a named region, th
   const nameless = shown.filter((n) => !n.name?.value?.trim()).map((n) => `${n.role.value} ${n.backendDOMNodeId}`);
   assert.deepEqual(nameless, []);
   const names = shown.map((n) => `${n.role.value}: ${n.name.value}`);
-  for (const expected of ['combobox: Схема', 'textbox: Частота', 'textbox: R1, Ом', 'button: Подобрать', 'combobox: Ряд резисторов', 'textbox: Ввод для программы', 'button: Копировать таблицу']) {
+  for (const expected of ['combobox: Схема', 'textbox: Частота', 'textbox: R1, Ом', 'textbox: C1 (без единиц — мкФ)', 'button: Подобрать', 'combobox: Ряд резисторов', 'textbox: Ввод для программы', 'button: Копировать таблицу']) {
     assert.ok(names.includes(expected), `${expected} in\n${names.join('\n')}`);
   }
   assert.ok(names.some((n) => /^(img|image): Прямоугольный сигнал/.test(n)), `the wave in\n${names.join('\n')}`);
