@@ -648,6 +648,8 @@ design_outcome designer::one_missing(part_slot missing) {
   }
   if (stock.empty()) near = series_values(s, x / 100, x * 100);
   if (set_.combine && missing != part_slot::c1) {
+    // As in a search, pairs of at most 150 values.
+    if (near.size() > 150) return fail(error(option::combine, combine_too_many));
     near = with_pairs(near, x / 100, x * 100);
   } else if (!stock.empty()) {
     near = stock;  // its nearest, however far
