@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string_view>
 #include <variant>
 
@@ -133,13 +134,14 @@ constexpr message too_many_lines{
     "--r-range and --c-range hold too many combinations for a search (more than 500000 of the parts besides R1)",
     "--r-range и --c-range дают слишком много сочетаний для поиска (больше 500000 сочетаний деталей, кроме R1)"};
 constexpr message stock_unreadable{"--{option} '{arg}': cannot be read", "--{option} '{arg}': не читается"};
-constexpr message stock_too_long{"--{option} '{arg}': more than 10000 lines", "--{option} '{arg}': больше 10000 строк"};
+constexpr message stock_too_long{"--{option} '{arg}': more than 10000 lines or 1 MB",
+                                 "--{option} '{arg}': больше 10000 строк или 1 МБ"};
 constexpr message stock_line{"--{option} '{file}', line {line}: {problem}",
                              "--{option} '{file}', строка {line}: {problem}"};
 constexpr message stock_empty{"--{option} '{arg}' lists no value", "--{option} '{arg}': в нём нет ни одного значения"};
 constexpr message combine_too_many{
-    "--{option}: more than 300 resistor values to pair; narrow --r-range or take a coarser --series",
-    "--{option}: больше 300 значений резисторов для пар; сузьте --r-range или возьмите ряд грубее"};
+    "--{option}: more than 150 resistor values to pair; narrow --r-range or take a coarser --series",
+    "--{option}: больше 150 значений резисторов для пар; сузьте --r-range или возьмите ряд грубее"};
 constexpr message nothing_found{"no combination within the ranges can be calculated",
                                 "ни одно сочетание в диапазонах не вычисляется"};
 
@@ -420,9 +422,18 @@ std::optional<usage_error> designer::read_stock(const std::string& file) {
   const std::string_view name = row_of(option::stock).name;
   std::ifstream in(file, std::ios::binary);
   if (!in) return error(option::stock, stock_unreadable, file);
+  // At most 1 MB, so that no file (a device without an end, say) holds the
+  // request up or fills the memory.
+  constexpr std::size_t most = 1 << 20;
+  std::string all(most + 1, '\0');
+  in.read(all.data(), static_cast<std::streamsize>(all.size()));
+  all.resize(static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) return error(option::stock, stock_unreadable, file);
+  if (all.size() > most) return error(option::stock, stock_too_long, file);
+  std::istringstream lines(all);
   std::string line;
   std::size_t number = 0;
-  while (std::getline(in, line)) {
+  while (std::getline(lines, line)) {
     if (++number > 10000) return error(option::stock, stock_too_long, file);
     std::string value = as_utf8(line.substr(0, line.find('#')), st_.enc);
     if (!value.empty() && value.back() == '\r') value.pop_back();
@@ -637,6 +648,8 @@ design_outcome designer::one_missing(part_slot missing) {
   }
   if (stock.empty()) near = series_values(s, x / 100, x * 100);
   if (set_.combine && missing != part_slot::c1) {
+    // As in a search, pairs of at most 150 values.
+    if (near.size() > 150) return fail(error(option::combine, combine_too_many));
     near = with_pairs(near, x / 100, x * 100);
   } else if (!stock.empty()) {
     near = stock;  // its nearest, however far
@@ -691,13 +704,13 @@ design_outcome designer::search() {
     return series_values(s, r->first.to_double(), r->second.to_double());
   };
   if (set_.combine) {
-    // Pairs of at most 300 values a resistor: some 90000 choices.
+    // Pairs of at most 150 values a resistor: some 23000 choices.
     for (const auto* own : {&r1_range_, &r2_range_}) {
       const bool searched = own == &r1_range_ ? !r1_ : c.astable && !r2_;
       set_.combine = false;
       const std::size_t singles = searched ? resistor_choices(*own).size() : 0;
       set_.combine = true;
-      if (singles > 300) return fail(error(option::combine, combine_too_many));
+      if (singles > 150) return fail(error(option::combine, combine_too_many));
     }
   }
   const auto given_or = [](const std::optional<decimal>& given, choices searched) {

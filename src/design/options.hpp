@@ -181,9 +181,9 @@ inline constexpr std::array option_rows = {
                         "сколько сочетаний показать (обычно {default}, от {min} до {max})"}},
     option_row{.id = option::combine, .name = "combine", .form = value_form::flag,
                .help = {"each resistor may be two of the series in series or in\n"
-                        "parallel (from at most 300 values a range)",
+                        "parallel (from at most 150 values a range)",
                         "каждый резистор может быть парой значений ряда,\n"
-                        "последовательно или параллельно (не более 300\n"
+                        "последовательно или параллельно (не более 150\n"
                         "значений на диапазон)"}},
     option_row{.id = option::stock, .name = "stock", .form = value_form::text, .value_name = {"FILE", "ФАЙЛ"},
                .help = {"only the values in FILE, one a line, # comments; one with\n"

@@ -88,46 +88,50 @@ std::string points_text(double difference, const style& st) {
 std::string warning_text(const warning& w, const style& st) {
   const bool ru = st.lang == language::russian;
   const unit u = w.part == "C1" ? unit::farad : unit::ohm;
-  const std::string part = std::string(w.part) + " = " + rounded_value(w.value, u, st);
+  // "R1 = 1.000 mΩ: below 1 kΩ", the limit in the style's units.
+  const auto part = [&](const char* relation_en, const char* relation_ru, std::uint64_t limit, int power) {
+    return std::string(w.part) + " = " + rounded_value(w.value, u, st) + ": " + (ru ? relation_ru : relation_en) + " " +
+           exact_value(decimal::of(limit, power), u, st);
+  };
   switch (w.kind) {
     case warning_kind::outside_reach: {
       // A one-shot's span is of pulses.
       const bool pulses = w.part == "pulse";
       const unit of = pulses ? unit::second : unit::hertz;
-      return std::string(ru ? (pulses ? "в диапазонах достижим импульс только от "
-                                      : "в диапазонах достижима частота только от ")
-                            : (pulses ? "the ranges reach only pulses of " : "the ranges reach only ")) +
+      return std::string(
+                 ru ? (pulses ? "в диапазонах достижим импульс только от " : "в диапазонах достижимо только от ")
+                    : (pulses ? "the ranges reach only pulses of " : "the ranges reach only ")) +
              rounded_value(w.span.min, of, st) + (ru ? " до " : " to ") + rounded_value(w.span.max, of, st) +
-             (ru ? "; показано ближайшее сочетание" : "; the nearest combination is shown");
+             (ru ? ": показано ближайшее" : ": the nearest is shown");
     }
     case warning_kind::duty_unreachable:
-      return std::string(ru ? "с этими деталями заполнение только от " : "these parts reach a duty of only ") +
+      return std::string(ru ? "с этими деталями заполнение только от " : "the parts reach only a duty of ") +
              percent(w.span.min, false, st) + (ru ? " до " : " to ") + percent(w.span.max, false, st) +
-             (ru ? "; подбор по ближайшему из них" : "; ranked by the nearest of them");
+             (ru ? ": подбор по ближайшему" : ": ranked by the nearest");
     case warning_kind::duty_not_met:
       return std::string(ru ? "при этой частоте детали дают заполнение "
                             : "at this frequency the parts give a duty of ") +
              percent(w.value, false, st) + (ru ? ", а не " : ", not ") + percent(w.wanted, false, st);
     case warning_kind::small_resistor:
-      return part + (ru ? " меньше 1 кОм: заметны сопротивление и ток выхода, который его питает"
-                        : " is below 1 kΩ, where the resistance and current of the output driving it count");
+      return part("below", "меньше", 1, 3) +
+             (ru ? ", сказывается сопротивление выхода" : ", the driving output's resistance counts");
     case warning_kind::large_resistor:
-      return part + (ru ? " больше 10 МОм: заметны утечки и входные токи"
-                        : " is above 10 MΩ, where leakage and input currents count");
+      return part("above", "больше", 1, 7) +
+             (ru ? ", сказываются утечки и входные токи" : ", leakage and input currents count");
     case warning_kind::small_capacitor:
-      return part + (ru ? " меньше 100 пФ: ёмкость монтажа сравнима с ним"
-                        : " is below 100 pF, where stray capacitance rivals it");
+      return part("below", "меньше", 1, -10) +
+             (ru ? ", ёмкость монтажа сравнима с ним" : ", stray capacitance rivals it");
     case warning_kind::large_capacitor:
-      return part + (ru ? " больше 100 мкФ: такой электролитический конденсатор с его утечкой и разбросом портит время"
-                        : " is above 100 µF, an electrolytic whose leakage and spread spoil the timing");
+      return part("above", "больше", 1, -4) +
+             (ru ? ", утечка электролита портит время" : ", an electrolytic's leakage spoils the timing");
     case warning_kind::beyond_chip:
       break;
   }
   const bool gates = w.part != "NE555";
-  return rounded_value(w.span.max, unit::hertz, st) + (ru ? " выше примерно " : " is above about ") +
-         rounded_value(w.span.min, unit::hertz, st) +
-         (gates ? (ru ? ", предела логики серии 4000 при 5 В" : ", as far as 4000-series gates at 5 V go")
-                : (ru ? ", предела таймера NE555" : ", as far as the NE555 goes"));
+  return rounded_value(w.span.max, unit::hertz, st) + (ru ? ": выше примерно " : ": above about ") +
+         exact_value(shortest_decimal(w.span.min), unit::hertz, st) +
+         (gates ? (ru ? ", предела логики серии 4000 при 5 В" : ", the limit of 4000-series gates at 5 V")
+                : (ru ? ", предела таймера NE555" : ", the limit of the NE555"));
 }
 
 std::string_view warning_code(warning_kind k) {

@@ -160,10 +160,12 @@ TEST(DesignText, EachKindNamesItsCircuitInRussian) {
        "multivibrator: симметричный мультивибратор на двух транзисторах\nR1 означает R2 = R3, а C1 - C1 = C2 на "
        "рисунке экрана\n"},
       {"ne555-astable", "ne555-astable: мультивибратор на таймере NE555 с R1 и R2\n"},
+      {"ne555-astable-diode", "ne555-astable-diode: мультивибратор на NE555 с диодом параллельно R2\n"},
+      {"ne555-monostable", "ne555-monostable: ждущий мультивибратор на NE555: импульс 1,1 R1 C1\n"},
   };
   for (const auto& [kind, heading] : headings) {
     std::vector<std::string> args = {kind, "--r1", "10k", "--c1", "10n"};
-    if (std::string_view(kind) == "ne555-astable") args.insert(args.end(), {"--r2", "10k"});
+    if (std::string_view(kind).starts_with("ne555-astable")) args.insert(args.end(), {"--r2", "10k"});
     EXPECT_TRUE(design(args, language::russian).output.starts_with(heading)) << kind;
   }
 }

@@ -151,7 +151,7 @@ TEST(OptionsHelp, LinesFromTheRows) {
       "                      E6 20, E12 10, E24 5)\n"
       "  --count N           combinations a search shows (default 5, at most 100)\n"
       "  --combine           each resistor may be two of the series in series or in\n"
-      "                      parallel (from at most 300 values a range)\n"
+      "                      parallel (from at most 150 values a range)\n"
       "  --stock FILE        only the values in FILE, one a line, # comments; one with\n"
       "                      F, or below 1 m without a unit (100n), is a capacitor\n"
       "  --json              one JSON object; numbers in ohms, farads, hertz, seconds\n";
