@@ -161,8 +161,13 @@
       });
       table.append(body);
       const scroller = element('div', { class: 'design-table-scroll', tabindex: '0', role: 'group', 'aria-label': words.results }, table);
+      // The designer's warnings stand out from the lines above the table.
+      const warning = new RegExp(`^${words.warning}`);
+      const lines = parsed.above.map((line) => (warning.test(line) ? element('strong', { class: 'design-warning' }, line) : line));
+      const above = element('pre', { class: 'design-above' });
+      lines.forEach((line, i) => above.append(...(i > 0 ? ['\n'] : []), line));
       box.append(
-        ...(parsed.above.length > 0 ? [element('pre', { class: 'design-above' }, parsed.above.join('\n'))] : []),
+        ...(parsed.above.length > 0 ? [above] : []),
         scroller,
         ...(parsed.below.length > 0 ? [element('p', { class: 'design-below' }, parsed.below.join('\n'))] : []),
         element('div', { class: 'design-table-actions' }, copyButton, copyStatus),

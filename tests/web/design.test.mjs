@@ -39,6 +39,8 @@ const requests = [
   { kind: 'not', freq: '50 Гц', series: 'E12', count: '3' },
   { kind: 'ne555', freq: '1 кГц', c1: '10n', series: 'E96' },
   { kind: 'multivibrator', freq: '3', 'cap-series': 'E12', 'c-range': '1u:100u', 'r-tolerance': '1' },
+  // Beyond what the ranges reach: a warning.
+  { kind: 'multivibrator', freq: '0.0001' },
 ];
 
 // Usage errors, each about one option.
@@ -130,6 +132,9 @@ test('the panel shows the native program\'s table for each kind, in Russian and 
       await submit(page);
       const theirs = native(options, { language });
       assert.deepEqual(withoutEmpty(await shownAnswer(page)), nativeAnswer(theirs.output), `${language}: ${JSON.stringify(options)}`);
+      // The designer's warnings marked as such.
+      const warnings = theirs.output.split('\n').filter((l) => /^(внимание|warning):/.test(l));
+      assert.deepEqual(await page.$$eval('.design-warning', (all) => all.map((e) => e.textContent)), warnings);
     }
     assert.deepEqual(page.errors, []);
     await page.close();
