@@ -122,7 +122,8 @@
       dot: (px, py) => add(svg('circle', { class: 'circuit-dot', cx: px, cy: py, r: 3 })),
       text: (px, py, s, anchor = 'start', cls = 'circuit-text') => add(svg('text', { x: px, y: py, 'text-anchor': anchor, class: cls }, s)),
       // A resistor across (x1, y1)-(x2, y2), horizontal or vertical.
-      resistor(x1, y1, x2, y2, name, value, side = 'after') {
+      // `below`: how far below the resistor's middle its value goes.
+      resistor(x1, y1, x2, y2, name, value, side = 'after', below = 14) {
         const vertical = x1 === x2;
         const mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
         if (vertical) {
@@ -132,7 +133,7 @@
           const tx = side === 'after' ? x1 + 14 : x1 - 14;
           const anchor = side === 'after' ? 'start' : 'end';
           d.text(tx, my - 3, name, anchor, 'circuit-name');
-          if (value) d.text(tx, my + 14, value, anchor, 'circuit-value');
+          if (value) d.text(tx, my + below, value, anchor, 'circuit-value');
         } else {
           d.wire([x1, y1], [mx - 20, y1]);
           d.wire([mx + 20, y1], [x2, y1]);
@@ -238,65 +239,70 @@
     nand: gates('&', 'start'),
     nor: gates('1', 'start'),
     not: gates('1', 'end'),
-    // The NE555 as its screen draws it: R1 from the output back to the
-    // trigger and threshold, C1 from them to ground, 1 kΩ from +U to the
-    // output.
+    // The NE555 as its screen draws it: R1 from the output back down to the
+    // trigger and threshold (2, 6), C1 from them to ground, 1 kΩ from the
+    // supply to the output.
     ne555(v) {
       const d = drawing();
-      d.text(130, 14, '+U', 'middle', 'circuit-name');
-      d.wire([130, 20], [130, 40], [270, 40]);
-      d.chip(110, 80, 90, 120, 'NE555');
-      d.supply(130, 160, 40, 80, 160);
-      d.resistor(270, 40, 270, 130, '1k', '', 'after');
-      d.wire([200, 130], [290, 130]);
-      d.arrow(300, 130, '');
-      d.pin(204, 126, 3, 'start');
-      d.dot(270, 130);
-      d.wire([110, 120], [60, 120]);
-      d.wire([110, 160], [60, 160]);
-      d.pin(106, 116, 2, 'end');
-      d.pin(106, 156, 6, 'end');
-      d.wire([60, 60], [60, 200]);
-      d.dot(60, 120);
-      d.dot(60, 160);
-      d.resistor(60, 60, 240, 60, 'R1', v.r1, 'before');
-      d.wire([240, 60], [240, 130]);
-      d.dot(240, 130);
-      d.capacitor(60, 200, 60, 250, 'C1', v.c1, 'before');
+      d.wire([170, 60], [170, 80]);
+      d.wire([140, 80], [140, 60], [170, 60]);
+      d.wire([140, 60], [118, 60]);
+      d.text(114, 66, '+U', 'end', 'circuit-name');
+      d.pin(136, 76, 4, 'end');
+      d.pin(174, 76, 8, 'start');
+      d.dot(140, 60);
+      d.resistor(170, 60, 300, 60, '1k', '', 'before');
+      d.chip(110, 80, 120, 120, 'NE555');
+      d.wire([60, 30], [300, 30], [300, 140]);
+      d.dot(300, 60);
+      d.resistor(60, 30, 60, 130, 'R1', v.r1, 'before');
+      d.wire([60, 130], [60, 170]);
+      d.wire([60, 130], [110, 130]);
+      d.wire([60, 170], [110, 170]);
+      d.pin(106, 126, 2, 'end');
+      d.pin(106, 166, 6, 'end');
+      d.dot(60, 130);
+      d.dot(60, 170);
+      d.capacitor(60, 170, 60, 250, 'C1', v.c1, 'before');
       d.ground(60, 250);
-      d.grounds(155, 200, 200, 170);
-      return { width: 370, height: 280, shift: 40, parts: d.parts };
+      d.wire([230, 140], [330, 140]);
+      d.dot(300, 140);
+      d.arrow(340, 140, '');
+      d.pin(234, 136, 3, 'start');
+      d.grounds(170, 200, 230, 180);
+      return { width: 380, height: 280, shift: 40, parts: d.parts };
     },
     // The multivibrator as its screen draws it: the collector resistors R1
     // and R4 outside, the base resistors R2 = R3 = R inside, C1 = C2 = C
     // across from each collector to the other transistor's base.
     multivibrator(v) {
       const d = drawing();
-      d.wire([40, 30], [290, 30]);
-      d.arrow(300, 30, 'U+');
+      d.wire([40, 30], [330, 30]);
+      d.arrow(340, 30, 'U+');
       d.resistor(40, 30, 40, 130, 'R1', '', 'before');
       d.resistor(110, 30, 110, 130, 'R2', v.r1, 'after');
-      d.resistor(210, 30, 210, 130, 'R3', v.r1, 'before');
-      d.resistor(280, 30, 280, 130, 'R4', '', 'after');
-      [40, 110, 210, 280].forEach((px) => d.dot(px, 30));
-      d.capacitor(40, 150, 210, 150, 'C1', v.c1, 'before');
-      d.capacitor(110, 190, 280, 190, 'C2', v.c1, 'after');
+      // (Its value a line lower than R2's, which stands beside it.)
+      d.resistor(250, 30, 250, 130, 'R3', v.r1, 'before', 34);
+      d.resistor(320, 30, 320, 130, 'R4', '', 'after');
+      [40, 110, 250, 320].forEach((px) => d.dot(px, 30));
+      d.capacitor(40, 150, 250, 150, 'C1', v.c1, 'before');
+      d.capacitor(110, 190, 320, 190, 'C2', v.c1, 'after');
       d.wire([40, 130], [40, 240]);
-      d.wire([280, 130], [280, 240]);
-      d.wire([210, 130], [210, 150]);
+      d.wire([320, 130], [320, 240]);
+      d.wire([250, 130], [250, 150]);
       d.wire([110, 130], [110, 190]);
       d.dot(40, 150);
-      d.dot(280, 190);
-      d.wire([210, 150], [210, 250], [240, 250]);
+      d.dot(320, 190);
+      d.wire([250, 150], [250, 250], [280, 250]);
       d.wire([110, 190], [110, 250], [80, 250]);
       // The transistors: base bar, collector up, emitter down to ground.
-      for (const [bx, cx] of [[80, 40], [240, 280]]) {
+      for (const [bx, cx] of [[80, 40], [280, 320]]) {
         d.wire([bx, 235], [bx, 265]);
         d.wire([bx, 242], [cx, 240]);
         d.wire([bx, 258], [cx, 275]);
         d.ground(cx, 275);
       }
-      return { width: 330, height: 300, parts: d.parts };
+      return { width: 390, height: 300, parts: d.parts };
     },
   };
 

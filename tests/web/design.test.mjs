@@ -561,8 +561,22 @@ test('each kind\'s circuit drawn with its parts\' values, and a text alternative
           const m = e.closest('g').transform.baseVal.consolidate()?.matrix ?? { e: 0, f: 0 };
           return b.x + m.e < -0.5 || b.y + m.f < -0.5 || b.x + m.e + b.width > box.width + 0.5 || b.y + m.f + b.height > box.height + 0.5;
         }).map((e) => e.textContent || e.getAttribute('d') || e.tagName),
+        // Words written over one another.
+        overlapping: (() => {
+          const boxes = [...svg.querySelectorAll('text')].map((t) => ({ text: t.textContent, b: t.getBBox() }));
+          const found = [];
+          for (let i = 0; i < boxes.length; ++i) {
+            for (let j = i + 1; j < boxes.length; ++j) {
+              const [p, q] = [boxes[i].b, boxes[j].b];
+              // (A box holds the line's whole height: neighbouring lines may touch.)
+              if (p.x < q.x + q.width - 1 && q.x < p.x + p.width - 1 && p.y < q.y + q.height - 5 && q.y < p.y + p.height - 5) found.push(`${boxes[i].text} / ${boxes[j].text}`);
+            }
+          }
+          return found;
+        })(),
       };
     });
+    assert.deepEqual(circuit.overlapping, [], kind);
     assert.equal(circuit.kind, kind);
     assert.deepEqual(circuit.outside, [], kind);
     const values = [['R1', '4,7 кОм'], ...(extra.r2 ? [['R2', '22 кОм']] : []), ['C1', '100 нФ']];
