@@ -311,7 +311,7 @@
   // diode across R2 that charges C1 through R1 alone.
   function astable(v, diode) {
     const d = drawing();
-    d.text(60, 14, '+U', 'middle', 'circuit-name');
+    d.text(60, 17, '+U', 'middle', 'circuit-name');
     d.wire([60, 20], [60, 40], [210, 40]);
     d.resistor(60, 40, 60, 120, 'R1', v.r1, 'before');
     d.resistor(60, 120, 60, 200, 'R2', v.r2, 'before');
@@ -349,7 +349,7 @@
   // threshold (7, 6), C1 from them to ground, the trigger (2) as its input.
   circuits['ne555-monostable'] = (v) => {
     const d = drawing();
-    d.text(60, 14, '+U', 'middle', 'circuit-name');
+    d.text(60, 17, '+U', 'middle', 'circuit-name');
     d.wire([60, 20], [60, 40], [210, 40]);
     d.resistor(60, 40, 60, 130, 'R1', v.r1, 'before');
     d.capacitor(60, 130, 60, 250, 'C1', v.c1, 'before');
