@@ -14,6 +14,8 @@
 #include "command/design_command.hpp"
 #include "command/messages.hpp"
 #include "design/design.hpp"
+#include "command/netlist_file.hpp"
+#include "design/simulator_library.hpp"
 #include "end/standard_descriptors.hpp"
 #include "platform/platform.hpp"
 #include "text/encoding.hpp"
@@ -62,12 +64,20 @@ std::optional<int> run_command_line(int argc, char** argv) {
   };
   if (argc <= 1) return std::nullopt;
   if (const auto words = design_words(argc, argv)) {
-    const design_outcome d = run_design(*words, message_language(), locale_encoding());
+    const design_outcome d = run_design(*words, message_language(), locale_encoding(), design::library_simulator());
     if (!d.error.empty()) {
       platform::write_all(STDERR_FILENO, d.error);
       return d.exit_code;
     }
-    return print(d.output);
+    if (!d.file.empty()) {
+      const std::string failed = write_netlist_file(d.file, d.file_content, message_language(), locale_encoding());
+      if (!failed.empty()) {
+        platform::write_all(STDERR_FILENO, failed);
+        return write_failure_exit;
+      }
+    }
+    const int printed = print(d.output);
+    return printed != 0 ? printed : d.exit_code;
   }
   opterr = 0;  // the messages are the program's own, in the user's language
   optind = 1;

@@ -8,6 +8,9 @@
 
 #include "design/circuit.hpp"
 #include "design/format.hpp"
+#include "design/netlist.hpp"
+#include "design/netlist_request.hpp"
+#include "design/simulation.hpp"
 #include "design/report.hpp"
 #include "design/search.hpp"
 #include "design/series.hpp"
@@ -49,7 +52,7 @@ struct option_form {
   bool takes_value;
 };
 
-constexpr std::array<option_form, 14> options = {{
+constexpr std::array<option_form, 18> options = {{
     {"freq", true},
     {"duty", true},
     {"r1", true},
@@ -64,6 +67,12 @@ constexpr std::array<option_form, 14> options = {{
     {"count", true},
     {"json", false},
     {"help", false},
+    // The netlist and its simulation; --netlist takes a file only as the
+    // next word, or after "=".
+    {"netlist", false},
+    {"pick", true},
+    {"supply", true},
+    {"simulate", false},
 }};
 
 constexpr std::size_t max_count = 100;
@@ -77,7 +86,7 @@ struct request_words {
 
 class designer {
  public:
-  designer(language lang, encoding e) : lang_(lang), st_{lang, e} {}
+  designer(language lang, encoding e, simulator* sim) : lang_(lang), st_{lang, e}, sim_(sim) {}
 
   design_outcome run(const std::vector<std::string>& args);
 
@@ -100,6 +109,8 @@ class designer {
   design_outcome all_given();
   design_outcome one_missing(part_slot missing);
   design_outcome search();
+  std::optional<usage_error> read_netlist_request();
+  design_outcome with_netlist(design_outcome out);
 
   language lang_;
   style st_;
@@ -108,6 +119,11 @@ class designer {
   std::optional<decimal> freq_, duty_, r1_, r2_, c1_;
   std::size_t count_ = 5;
   bool json_ = false;
+  simulator* sim_;
+  // The result's parts, for the netlist and the simulation.
+  std::vector<designed> designs_;
+  std::optional<std::size_t> pick_;
+  double supply_ = 0;
 };
 
 constexpr words needs_kind{"--design needs KIND ({kinds})", "для --design нужен ВИД ({kinds})"};
@@ -148,6 +164,17 @@ constexpr words needs_beyond{"--freq '{arg}': the parts it needs lie beyond what
 constexpr words too_many_lines{
     "--r-range and --c-range hold too many combinations for a search (more than 1000000 of the parts besides R1)",
     "--r-range и --c-range дают слишком много сочетаний для поиска (больше 1000000 сочетаний деталей, кроме R1)"};
+constexpr words needs_netlist{"--{} applies only with --netlist or --simulate",
+                             "--{} нужен только вместе с --netlist или --simulate"};
+constexpr words pick_unused{"--pick applies only when the designer lists candidates",
+                            "--pick нужен только там, где есть список сочетаний"};
+constexpr words bad_pick{"--pick '{arg}': a row of the table, from 1 to {rows}",
+                         "--pick '{arg}': номер строки таблицы, от 1 до {rows}"};
+constexpr words bad_pick_number{"--pick '{arg}': the number of a row of the table",
+                                "--pick '{arg}': нужен номер строки таблицы"};
+constexpr words bad_supply{"--supply '{arg}': this circuit takes {min} to {max} V",
+                           "--supply '{arg}': этой схеме нужно от {min} до {max} В"};
+constexpr words no_simulator{"--simulate is not available in this build of zor", "--simulate нет в этой сборке zor"};
 constexpr words nothing_found{"no combination within the ranges can be calculated",
                               "ни одно сочетание в диапазонах не вычисляется"};
 
@@ -262,7 +289,9 @@ std::optional<usage_error> designer::read_words(const std::vector<std::string>& 
     const std::string_view long_name = chosen->name;
     std::optional<std::string>& slot = word(long_name);
     if (slot) return error(long_name, given_twice);
-    if (!chosen->takes_value) {
+    if (long_name == "netlist") {
+      slot = netlist_file_word(arg, equals, args, i, words_.kind_given, st_.enc);
+    } else if (!chosen->takes_value) {
       if (equals != std::string::npos) return error(long_name, takes_no_value);
       slot = "";
     } else if (equals != std::string::npos) {
@@ -374,6 +403,7 @@ std::optional<usage_error> designer::read_request() {
     count_ = v;
   }
   json_ = given("json");
+  if (auto e = read_netlist_request()) return e;
 
   set_.r1_given = r1_.has_value();
   set_.r2_given = c.astable && r2_.has_value();
@@ -411,11 +441,93 @@ design_outcome designer::run(const std::vector<std::string>& args) {
   if (given("help")) return {0, encoded(help_text(lang_), st_.enc), "", ""};
   if (auto e = read_request()) return fail(*e);
   const int missing = missing_parts();
-  if (missing == 0) return all_given();
+  if (missing == 0) return with_netlist(all_given());
   if (missing == 1) {
-    return one_missing(!set_.r1_given ? part_slot::r1 : !set_.c1_given ? part_slot::c1 : part_slot::r2);
+    return with_netlist(one_missing(!set_.r1_given ? part_slot::r1 : !set_.c1_given ? part_slot::c1 : part_slot::r2));
   }
-  return search();
+  return with_netlist(search());
+}
+
+std::optional<usage_error> designer::read_netlist_request() {
+  const bool wanted = given("netlist") || given("simulate");
+  for (std::string_view name : {"pick", "supply"}) {
+    if (given(name) && !wanted) return error(name, needs_netlist);
+  }
+  if (given("pick") && missing_parts() == 0) return error("pick", pick_unused);
+  if (const auto& n = word("pick")) {
+    std::size_t v = 0;
+    bool digits = !n->empty() && n->size() <= 3;
+    for (const char ch : *n) {
+      digits = digits && ch >= '0' && ch <= '9';
+      if (digits) v = v * 10 + static_cast<std::size_t>(ch - '0');
+    }
+    if (!digits || v < 1) return error("pick", bad_pick_number, *n);
+    pick_ = v;
+  }
+  const supply_limits limits = supply_limits_of(*set_.c);
+  supply_ = limits.fallback;
+  if (const auto& text = word("supply")) {
+    const auto v = supply_volts(*text);
+    if (!v || *v < limits.min || *v > limits.max) {
+      usage_error e = error("supply", bad_supply, *text);
+      for (const auto& [key, value] : {std::pair{std::string_view("{min}"), limits.min}, {"{max}", limits.max}}) {
+        std::string shown = json_number(value);
+        if (lang_ == language::russian) std::replace(shown.begin(), shown.end(), '.', ',');
+        e.line.replace(e.line.find(key), key.size(), shown);
+      }
+      return e;
+    }
+    supply_ = *v;
+  }
+  if (given("simulate") && sim_ == nullptr) return error("simulate", no_simulator);
+  return std::nullopt;
+}
+
+// The netlist of the chosen row, and the simulations, added to a result.
+design_outcome designer::with_netlist(design_outcome out) {
+  if (out.exit_code != 0 || !(given("netlist") || given("simulate"))) return out;
+  const circuit& c = *set_.c;
+  if (pick_ && *pick_ > designs_.size()) {
+    usage_error e = error("pick", bad_pick, *word("pick"));
+    e.line.replace(e.line.find("{rows}"), 6, std::to_string(designs_.size()));
+    return fail(e);
+  }
+  const std::size_t row = pick_.value_or(1);
+  const auto netlist_for = [&](const designed& d) { return netlist_of(c, d.p, supply_, d.frequency); };
+  std::string output = as_utf8(out.output, st_.enc);
+  if (given("simulate")) {
+    // The picked row, or every listed one.
+    std::vector<simulated_row> rows;
+    for (std::size_t i = 0; i < designs_.size(); ++i) {
+      if (pick_ && i + 1 != row) continue;
+      rows.push_back({i + 1, simulate_converged(*sim_, c, designs_[i].p, supply_, designs_[i].frequency)});
+    }
+    for (const simulated_row& r : rows) {
+      if (r.result.failure == simulation_failure::no_library) {
+        return {1, "", encoded("zor: " + simulation_failure_text(r.result, lang_) + "\n", st_.enc), "", "", ""};
+      }
+      if (r.result.failure != simulation_failure::none) out.exit_code = 1;
+    }
+    if (json_) {
+      add_json_field(output, "simulation", json_of_simulations(rows, designs_, supply_));
+    } else {
+      output += text_of_simulations(rows, designs_, supply_, st_);
+    }
+  }
+  if (given("netlist")) {
+    const std::string text = netlist_for(designs_[row - 1]).text();
+    const std::string& file = *word("netlist");
+    if (!file.empty()) {
+      out.file = file;
+      out.file_content = text;
+    } else if (json_) {
+      add_json_field(output, "netlist", json_string(text));
+    } else {
+      output = text;
+    }
+  }
+  out.output = encoded(output, st_.enc);
+  return out;
 }
 
 // The parts the request leaves to be found.
@@ -431,6 +543,7 @@ design_outcome designer::all_given() {
   const parts p{*r1_, c.astable ? *r2_ : decimal{}, *c1_};
   if (!calculable(c, values_of(p))) return fail(error("", beyond_calculation));
   const evaluation e = evaluate(c, p, set_.tol);
+  designs_ = {{p, e.nominal.frequency}};
   return {0, json_ ? json_of_parts(c, p, e) : encoded(text_of_parts(set_, p, e, st_), st_.enc), "", ""};
 }
 
@@ -474,6 +587,7 @@ design_outcome designer::one_missing(part_slot missing) {
   }
   if (f.candidates.empty()) return fail(error("freq", needs_beyond, *word("freq")));
   std::sort(f.candidates.begin(), f.candidates.end(), better);
+  for (const candidate& k : f.candidates) designs_.push_back({k.p, k.e.nominal.frequency});
   return {0, json_ ? json_of_found(c, f) : encoded(text_of_found(set_, f, st_), st_.enc), "", ""};
 }
 
@@ -493,13 +607,15 @@ design_outcome designer::search() {
   f.wanted = t;
   f.candidates = best_combinations(c, r1, r2, c1, t, set_.tol, count_);
   if (f.candidates.empty()) return fail(error("", nothing_found));
+  for (const candidate& k : f.candidates) designs_.push_back({k.p, k.e.nominal.frequency});
   return {0, json_ ? json_of_found(c, f) : encoded(text_of_found(set_, f, st_), st_.enc), "", ""};
 }
 
 }  // namespace
 
-design_outcome run_design(const std::vector<std::string>& args, language lang, encoding text_encoding) {
-  return designer(lang, text_encoding).run(args);
+design_outcome run_design(const std::vector<std::string>& args, language lang, encoding text_encoding,
+                          simulator* sim) {
+  return designer(lang, text_encoding, sim).run(args);
 }
 
 std::string design_help(language lang, encoding text_encoding) { return encoded(help_text(lang), text_encoding); }

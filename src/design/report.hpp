@@ -37,6 +37,9 @@ struct found {
 std::string text_of_found(const setting& s, const found& f, const style& st);
 std::string json_of_found(const circuit& c, const found& f);
 
+// Lines of columns, each as wide as its widest cell, two blanks apart.
+std::string table(const std::vector<std::vector<std::string>>& rows);
+
 // The designer's part of the help, in UTF-8 text that code page 866 also has.
 std::string help_text(language lang);
 

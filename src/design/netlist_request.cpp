@@ -1,0 +1,157 @@
+#include "design/netlist_request.hpp"
+
+#include <charconv>
+
+#include "design/report.hpp"
+
+namespace zor::design {
+namespace {
+
+// "1.190", or "1,190" in Russian.
+std::string ratio_text(double v, const style& st) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 3).ptr;
+  std::string out(text, end);
+  if (st.lang == language::russian) {
+    for (char& ch : out) {
+      if (ch == '.') ch = ',';
+    }
+  }
+  return out;
+}
+
+std::string volts_text(double v, const style& st) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  std::string out(text, end);
+  if (st.lang == language::russian) {
+    for (char& ch : out) {
+      if (ch == '.') ch = ',';
+    }
+  }
+  return out + (st.lang == language::russian ? " В" : " V");
+}
+
+}  // namespace
+
+std::string netlist_file_word(const std::string& arg, std::size_t equals, const std::vector<std::string>& args,
+                              std::size_t& i, bool kind_given, encoding e) {
+  if (equals != std::string::npos) return arg.substr(equals + 1);
+  if (i + 1 >= args.size()) return "";
+  const std::string next = as_utf8(args[i + 1], e);
+  if (next.empty() || next.starts_with("-")) return "";
+  if (!kind_given && circuit_named(next) != nullptr) return "";
+  ++i;
+  return next;
+}
+
+std::optional<double> supply_volts(const std::string& utf8) {
+  std::string text = utf8;
+  for (const std::string_view unit : {std::string_view("V"), std::string_view("В")}) {
+    if (text.ends_with(unit)) {
+      text.resize(text.size() - unit.size());
+      break;
+    }
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  for (char& ch : text) {
+    if (ch == ',') ch = '.';
+  }
+  if (text.empty() || text.size() > 20) return std::nullopt;
+  for (const char ch : text) {
+    if (!((ch >= '0' && ch <= '9') || ch == '.')) return std::nullopt;
+  }
+  double v = 0;
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (problem != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+std::string simulation_failure_text(const simulation_result& r, language lang) {
+  const bool ru = lang == language::russian;
+  switch (r.failure) {
+    case simulation_failure::no_library:
+      return ru ? "для --simulate нужна библиотека ngspice: sudo apt-get install libngspice0"
+                : "--simulate needs the ngspice library: sudo apt-get install libngspice0";
+    case simulation_failure::no_convergence:
+      return ru ? "моделирование не сошлось, частота не измерена"
+                : "the simulation did not converge; no frequency measured";
+    case simulation_failure::no_oscillation:
+      return ru ? "при моделировании генератор не колеблется, частота не измерена"
+                : "the simulated circuit does not oscillate; no frequency measured";
+    case simulation_failure::none:
+      break;
+  }
+  return "";
+}
+
+std::string text_of_simulations(const std::vector<simulated_row>& rows, const std::vector<designed>& designs,
+                                double supply, const style& st) {
+  const bool ru = st.lang == language::russian;
+  std::string out = "\n";
+  out += ru ? "моделирование в ngspice, питание " : "simulated in ngspice, supply ";
+  out += volts_text(supply, st);
+  if (!rows.empty() && rows.front().result.periods > 0) {
+    out += ru ? ", периодов: " : ", periods measured: ";
+    out += std::to_string(rows.front().result.periods);
+  }
+  out += ":\n";
+  std::vector<std::vector<std::string>> lines;
+  lines.push_back({"", ru ? "по формуле" : "formula", ru ? "моделирование" : "simulated", ru ? "отношение" : "ratio",
+                   ru ? "заполнение" : "duty", ru ? "разброс периода" : "period spread"});
+  for (const simulated_row& s : rows) {
+    const designed& d = designs[s.row - 1];
+    std::vector<std::string> line = {std::to_string(s.row), rounded_value(d.frequency, unit::hertz, st)};
+    if (s.result.failure == simulation_failure::none) {
+      line.push_back(rounded_value(s.result.frequency, unit::hertz, st));
+      line.push_back(ratio_text(s.result.frequency / d.frequency, st));
+      line.push_back(percent(s.result.duty, false, st));
+      line.push_back(percent(s.result.spread, false, st));
+    } else {
+      line.push_back(simulation_failure_text(s.result, st.lang));
+    }
+    lines.push_back(line);
+  }
+  return out + table(lines);
+}
+
+std::string json_of_simulations(const std::vector<simulated_row>& rows, const std::vector<designed>& designs,
+                                double supply) {
+  std::string out = "{\"supply_v\":" + json_number(supply) + ",\"rows\":[";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const simulated_row& s = rows[i];
+    const designed& d = designs[s.row - 1];
+    if (i > 0) out += ",";
+    out += "{\"row\":" + std::to_string(s.row) + ",\"formula_hz\":" + json_number(d.frequency);
+    switch (s.result.failure) {
+      case simulation_failure::none:
+        out += ",\"frequency_hz\":" + json_number(s.result.frequency) +
+               ",\"ratio\":" + json_number(s.result.frequency / d.frequency) +
+               ",\"duty\":" + json_number(s.result.duty) + ",\"spread\":" + json_number(s.result.spread) +
+               ",\"periods\":" + std::to_string(s.result.periods);
+        break;
+      case simulation_failure::no_convergence:
+        out += ",\"failure\":\"no convergence\"";
+        break;
+      case simulation_failure::no_oscillation:
+        out += ",\"failure\":\"no oscillation\"";
+        break;
+      case simulation_failure::no_library:
+        out += ",\"failure\":\"no library\"";
+        break;
+    }
+    out += "}";
+  }
+  return out + "]}";
+}
+
+void add_json_field(std::string& object, std::string_view key, const std::string& value) {
+  const std::size_t close = object.rfind('}');
+  std::string field = ",";
+  field += json_string(key);
+  field += ":";
+  field += value;
+  object.insert(close, field);
+}
+
+}  // namespace zor::design

@@ -1,0 +1,52 @@
+// What the designer adds to a result for --netlist, --pick, --supply and
+// --simulate: the words of the options, and the netlist and the simulations
+// beside the designer's own output.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "design/circuit.hpp"
+#include "design/format.hpp"
+#include "design/simulation.hpp"
+
+namespace zor::design {
+
+// What --netlist stands with, from the option's word `arg` (whose "=", if
+// any, is at `equals`): the text after "=", or else the next word when it
+// is no option and, while the kind is still to come, no kind either (then
+// `i` moves past it); empty for standard output.
+std::string netlist_file_word(const std::string& arg, std::size_t equals, const std::vector<std::string>& args,
+                              std::size_t& i, bool kind_given, encoding e);
+
+// A supply in volts, "9", "4.5", "4,5 V", "12В"; none when it is not one.
+std::optional<double> supply_volts(const std::string& utf8);
+
+// A result's parts and the formula's frequency for them: one for given
+// parts, else the listed candidates in their order.
+struct designed {
+  parts p;
+  double frequency = 0;
+};
+
+struct simulated_row {
+  std::size_t row = 0;  // from 1
+  simulation_result result;
+};
+
+// The simulations as lines below the designer's table, and as the JSON
+// field "simulation" (without a leading comma).
+std::string text_of_simulations(const std::vector<simulated_row>& rows, const std::vector<designed>& designs,
+                                double supply, const style& st);
+std::string json_of_simulations(const std::vector<simulated_row>& rows, const std::vector<designed>& designs,
+                                double supply);
+
+// Inserts `,"key":value` as the last field of a JSON object ending in "}\n".
+void add_json_field(std::string& object, std::string_view key, const std::string& value);
+
+// The one-line failure, in the user's language.
+std::string simulation_failure_text(const simulation_result& r, language lang);
+
+}  // namespace zor::design
