@@ -10,10 +10,10 @@
 #include "design/format.hpp"
 #include "design/netlist.hpp"
 #include "design/netlist_request.hpp"
-#include "design/simulation.hpp"
 #include "design/report.hpp"
 #include "design/search.hpp"
 #include "design/series.hpp"
+#include "design/simulation.hpp"
 #include "design/values.hpp"
 #include "text/shown_argument.hpp"
 
@@ -165,7 +165,7 @@ constexpr words too_many_lines{
     "--r-range and --c-range hold too many combinations for a search (more than 1000000 of the parts besides R1)",
     "--r-range и --c-range дают слишком много сочетаний для поиска (больше 1000000 сочетаний деталей, кроме R1)"};
 constexpr words needs_netlist{"--{} applies only with --netlist or --simulate",
-                             "--{} нужен только вместе с --netlist или --simulate"};
+                              "--{} нужен только вместе с --netlist или --simulate"};
 constexpr words pick_unused{"--pick applies only when the designer lists candidates",
                             "--pick нужен только там, где есть список сочетаний"};
 constexpr words bad_pick{"--pick '{arg}': a row of the table, from 1 to {rows}",
@@ -403,7 +403,6 @@ std::optional<usage_error> designer::read_request() {
     count_ = v;
   }
   json_ = given("json");
-  if (auto e = read_netlist_request()) return e;
 
   set_.r1_given = r1_.has_value();
   set_.r2_given = c.astable && r2_.has_value();
@@ -433,6 +432,7 @@ std::optional<usage_error> designer::read_request() {
       }
     }
   }
+  if (auto e = read_netlist_request()) return e;
   return std::nullopt;
 }
 
@@ -483,18 +483,23 @@ std::optional<usage_error> designer::read_netlist_request() {
   return std::nullopt;
 }
 
-// The netlist of the chosen row, and the simulations, added to a result.
+// The band of the circuit as built added to a result; the netlist of the
+// chosen row and the simulations when asked for.
 design_outcome designer::with_netlist(design_outcome out) {
-  if (out.exit_code != 0 || !(given("netlist") || given("simulate"))) return out;
+  if (out.exit_code != 0) return out;
   const circuit& c = *set_.c;
   if (pick_ && *pick_ > designs_.size()) {
     usage_error e = error("pick", bad_pick, *word("pick"));
     e.line.replace(e.line.find("{rows}"), 6, std::to_string(designs_.size()));
     return fail(e);
   }
-  const std::size_t row = pick_.value_or(1);
-  const auto netlist_for = [&](const designed& d) { return netlist_of(c, d.p, supply_, d.frequency); };
   std::string output = as_utf8(out.output, st_.enc);
+  if (json_) {
+    add_json_field(output, "simulated_bands", json_of_bands(c, designs_));
+  } else {
+    output += text_of_bands(c, designs_, st_);
+  }
+  const std::size_t row = pick_.value_or(1);
   if (given("simulate")) {
     // The picked row, or every listed one.
     std::vector<simulated_row> rows;
@@ -515,7 +520,8 @@ design_outcome designer::with_netlist(design_outcome out) {
     }
   }
   if (given("netlist")) {
-    const std::string text = netlist_for(designs_[row - 1]).text();
+    const designed& d = designs_[row - 1];
+    const std::string text = netlist_of(c, d.p, supply_, d.frequency).text();
     const std::string& file = *word("netlist");
     if (!file.empty()) {
       out.file = file;
@@ -613,8 +619,7 @@ design_outcome designer::search() {
 
 }  // namespace
 
-design_outcome run_design(const std::vector<std::string>& args, language lang, encoding text_encoding,
-                          simulator* sim) {
+design_outcome run_design(const std::vector<std::string>& args, language lang, encoding text_encoding, simulator* sim) {
   return designer(lang, text_encoding, sim).run(args);
 }
 

@@ -1,6 +1,8 @@
 #include "design/netlist_request.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "design/report.hpp"
 
@@ -8,9 +10,22 @@ namespace zor::design {
 namespace {
 
 // "1.190", or "1,190" in Russian.
-std::string ratio_text(double v, const style& st) {
+std::string ratio_text(double v, const style& st, int decimals = 3) {
   char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 3).ptr;
+  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals).ptr;
+  std::string out(text, end);
+  if (st.lang == language::russian) {
+    for (char& ch : out) {
+      if (ch == '.') ch = ',';
+    }
+  }
+  return out;
+}
+
+// "4.5", or "4,5" in Russian.
+std::string number_text(double v, const style& st) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
   std::string out(text, end);
   if (st.lang == language::russian) {
     for (char& ch : out) {
@@ -21,18 +36,97 @@ std::string ratio_text(double v, const style& st) {
 }
 
 std::string volts_text(double v, const style& st) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-  std::string out(text, end);
-  if (st.lang == language::russian) {
-    for (char& ch : out) {
-      if (ch == '.') ch = ',';
-    }
+  return number_text(v, st) + (st.lang == language::russian ? " В" : " V");
+}
+
+// The models a band rests on, as the table names them, in Russian too.
+std::string models_text(std::string_view models, bool russian) {
+  if (!russian) return std::string(models);
+  if (models == "4000-series gates") return "элементы серии 4000";
+  if (models == "2N3904, collector resistors R/10") return "2N3904, коллекторные резисторы R/10";
+  return std::string(models);
+}
+
+// The table that scripts/simulate-bands writes.
+constexpr simulated_band bands[] = {
+#define ZOR_SIMULATED_BAND(kind, r1_min, r1_max, supply_min, supply_max, models, points, failed, low, high) \
+  {kind, r1_min, r1_max, supply_min, supply_max, models, points, failed, low, high},
+#include "design/simulated_bands.inc"
+#undef ZOR_SIMULATED_BAND
+};
+
+// The rows that share each band, in the order of their first row.
+std::vector<std::pair<const simulated_band*, std::vector<std::size_t>>> rows_by_band(
+    const circuit& c, const std::vector<designed>& designs) {
+  std::vector<std::pair<const simulated_band*, std::vector<std::size_t>>> out;
+  for (std::size_t i = 0; i < designs.size(); ++i) {
+    const simulated_band* b = band_of(c, designs[i].p.r1.to_double());
+    auto at = std::find_if(out.begin(), out.end(), [b](const auto& e) { return e.first == b; });
+    if (at == out.end()) at = out.insert(out.end(), {b, {}});
+    at->second.push_back(i + 1);
   }
-  return out + (st.lang == language::russian ? " В" : " V");
+  return out;
+}
+
+std::string ohms_text(double v, const style& st) {
+  const decimal d = decimal::of(static_cast<std::uint64_t>(v), 0);
+  return exact_value(d, unit::ohm, st);
 }
 
 }  // namespace
+
+const simulated_band* band_of(const circuit& c, double r1) {
+  for (const simulated_band& b : bands) {
+    if (b.kind == c.name && r1 >= b.r1_min && r1 <= b.r1_max) return &b;
+  }
+  return nullptr;
+}
+
+std::string text_of_bands(const circuit& c, const std::vector<designed>& designs, const style& st) {
+  const bool ru = st.lang == language::russian;
+  const auto groups = rows_by_band(c, designs);
+  std::string out = "\n";
+  for (const auto& [b, rows] : groups) {
+    if (groups.size() > 1) {
+      out += rows.size() > 1 ? (ru ? "строки " : "rows ") : (ru ? "строка " : "row ");
+      for (std::size_t i = 0; i < rows.size(); ++i) out += (i > 0 ? ", " : "") + std::to_string(rows[i]);
+      out += ": ";
+    }
+    if (b == nullptr) {
+      out += ru ? "как на схеме: при R1 вне 1 кОм..1 МОм не моделировалось\n"
+                : "as drawn: not simulated for R1 outside 1 kΩ..1 MΩ\n";
+      continue;
+    }
+    out += ru ? "как на схеме, по моделированию (" : "as drawn, simulated (";
+    out += models_text(b->models, ru) + ", " + number_text(b->supply_min, st) + ".." + volts_text(b->supply_max, st);
+    out += ", R1 " + ohms_text(b->r1_min, st) + ".." + ohms_text(b->r1_max, st) + "): ";
+    out += ratio_text(b->low, st, 2) + ".." + ratio_text(b->high, st, 2);
+    out += ru ? " от этой частоты" : " times this frequency";
+    if (b->failed > 0) {
+      out += "; " + std::to_string(b->failed) + (ru ? " из " : " of ") + std::to_string(b->points);
+      out += ru ? " точек сетки не колебались или не сошлись" : " points of the grid did not oscillate or settle";
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+std::string json_of_bands(const circuit& c, const std::vector<designed>& designs) {
+  std::string out = "[";
+  bool first = true;
+  for (const auto& [b, rows] : rows_by_band(c, designs)) {
+    if (b == nullptr) continue;
+    if (!first) out += ",";
+    first = false;
+    out += "{\"rows\":[";
+    for (std::size_t i = 0; i < rows.size(); ++i) out += (i > 0 ? "," : "") + std::to_string(rows[i]);
+    out += "],\"ratio\":[" + json_number(b->low) + "," + json_number(b->high) + "],\"r1_ohms\":[" +
+           json_number(b->r1_min) + "," + json_number(b->r1_max) + "],\"supply_v\":[" + json_number(b->supply_min) +
+           "," + json_number(b->supply_max) + "],\"models\":" + json_string(b->models) +
+           ",\"points\":" + std::to_string(b->points) + ",\"failed\":" + std::to_string(b->failed) + "}";
+  }
+  return out + "]";
+}
 
 std::string netlist_file_word(const std::string& arg, std::size_t equals, const std::vector<std::string>& args,
                               std::size_t& i, bool kind_given, encoding e) {

@@ -46,6 +46,23 @@ std::string json_of_simulations(const std::vector<simulated_row>& rows, const st
 // Inserts `,"key":value` as the last field of a JSON object ending in "}\n".
 void add_json_field(std::string& object, std::string_view key, const std::string& value);
 
+// The band in which the simulated frequency of a circuit as drawn lies, as
+// a share of the formula's, over the grid of scripts/simulate-bands, for the
+// R1 decade that holds r1; none outside the grid.
+struct simulated_band {
+  std::string_view kind;
+  double r1_min, r1_max, supply_min, supply_max;
+  std::string_view models;
+  int points, failed;  // of the grid in this band, and those that did not oscillate or settle
+  double low, high;
+};
+const simulated_band* band_of(const circuit& c, double r1);
+
+// The bands of the rows, as lines below the table and as the JSON field
+// "simulated_bands".
+std::string text_of_bands(const circuit& c, const std::vector<designed>& designs, const style& st);
+std::string json_of_bands(const circuit& c, const std::vector<designed>& designs);
+
 // The one-line failure, in the user's language.
 std::string simulation_failure_text(const simulation_result& r, language lang);
 
