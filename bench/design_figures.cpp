@@ -1,31 +1,94 @@
 #include "design_figures.hpp"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <string>
 
+#include "design/circuit.hpp"
 #include "design/design.hpp"
 
 namespace zor::bench {
 namespace {
 
+using words = std::vector<std::string>;
+
+// Milliseconds of one run, or a negative value for a refused request.
+double one_run(const words& args) {
+  const auto start = std::chrono::steady_clock::now();
+  const design_outcome d = run_design(args, language::english, encoding::utf8);
+  const auto end = std::chrono::steady_clock::now();
+  if (d.exit_code != 0 || d.output.empty()) return -1;
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
 // Milliseconds of each of `samples` runs, after one to warm up.
-std::vector<double> time_runs(const std::vector<std::string>& args, int samples) {
+std::vector<double> time_runs(const words& args, int samples) {
   std::vector<double> ms;
   for (int i = -1; i < samples; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    const design_outcome d = run_design(args, language::english, encoding::utf8);
-    const auto end = std::chrono::steady_clock::now();
-    if (d.exit_code != 0 || d.output.empty()) return {};
-    if (i >= 0) ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    const double t = one_run(args);
+    if (t < 0) return {};
+    if (i >= 0) ms.push_back(t);
   }
   return ms;
+}
+
+// The most memory a request takes: the peak resident size of a child that
+// answers it alone, in MB (the child's own start counted in).
+double peak_megabytes(const words& args) {
+  const pid_t child = fork();
+  if (child == 0) _exit(run_design(args, language::english, encoding::utf8).exit_code);
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
+  return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+std::string joined(const words& args) {
+  std::string out;
+  for (const std::string& a : args) out += (out.empty() ? "" : " ") + a;
+  return out;
+}
+
+// The requests' space where a search works hardest: every kind; targets far
+// below, inside and far above what the ranges reach; duties near both ends,
+// in the middle and beyond them; the default ranges and the widest that a
+// search takes with the finest series; one row and the most rows.
+std::vector<words> hard_requests(bool quick) {
+  std::vector<words> out;
+  const words wide_five = {"--series",  "E192",       "--cap-series", "E24",
+                           "--r-range", "1e-30:1e30", "--c-range",    "1e-30F:1e30F"};
+  // 1537 x 289 lines, just below the most a search takes.
+  const words wide_astable = {"--series",  "E192",   "--cap-series", "E24",
+                              "--r-range", "10:1e9", "--c-range",    "1e-12F:1F"};
+  const words fine = {"--series", "E192", "--cap-series", "E24"};
+  for (const design::circuit& c : design::all_circuits()) {
+    const words duties = c.astable ? words{"", "50.01%", "60%", "99.99%", "99.9999%"} : words{""};
+    for (const char* freq : {"1e-3", "1", "1k", "38k", "1e6", "3e15"}) {
+      for (const std::string& duty : duties) {
+        for (const words* ranges : {&fine, c.astable ? &wide_astable : &wide_five}) {
+          for (const char* count : {"1", "100"}) {
+            if (quick && std::string_view(count) == "1") continue;
+            words w = {std::string(c.name), "--freq", freq, "--count", count};
+            if (!duty.empty()) w.insert(w.end(), {"--duty", duty});
+            w.insert(w.end(), ranges->begin(), ranges->end());
+            out.push_back(std::move(w));
+          }
+        }
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
 std::vector<figure> design_figures(int samples) {
   std::vector<figure> out;
-  const auto add = [&](const char* name, const std::vector<std::string>& args, const char* note) {
+  const auto add = [&](const char* name, const words& args, const char* note) {
     figure f{name, "ms/search"};
     f.samples = time_runs(args, samples);
     f.kind = aim_kind::at_most;
@@ -40,6 +103,36 @@ std::vector<figure> design_figures(int samples) {
       {"ne555-astable", "--freq", "1k", "--series", "E192", "--cap-series", "E24"}, "1 kHz, any duty, default ranges");
   add("design nand, E24 x E6", {"nand", "--freq", "1k", "--series", "E24", "--cap-series", "E6"},
       "1 kHz, default ranges: 73 x 43 combinations");
+
+  // The slowest request of the space, timed again, and the most memory
+  // any of the slowest takes.
+  const std::vector<words> requests = hard_requests(samples < 10);
+  std::vector<std::pair<double, const words*>> timed;
+  for (const words& w : requests) {
+    const double t = one_run(w);
+    if (t >= 0) timed.emplace_back(t, &w);
+  }
+  std::sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  if (timed.empty()) return out;
+  figure worst{"design: the slowest request", "ms/request"};
+  worst.samples = time_runs(*timed.front().second, samples);
+  worst.kind = aim_kind::at_most;
+  worst.aim = 200;
+  worst.note = std::to_string(timed.size()) + " requests searched; slowest: " + joined(*timed.front().second);
+  out.push_back(std::move(worst));
+  figure memory{"design: the most memory of the slowest", "MB peak"};
+  const words* most = nullptr;
+  for (std::size_t i = 0; i < std::min<std::size_t>(timed.size(), 5); ++i) {
+    const double mb = peak_megabytes(*timed[i].second);
+    if (memory.samples.empty() || mb > memory.samples.front()) {
+      memory.samples = {mb};
+      most = timed[i].second;
+    }
+  }
+  memory.kind = aim_kind::at_most;
+  memory.aim = 64;
+  memory.note = "a process of its own: " + joined(*most);
+  out.push_back(std::move(memory));
   return out;
 }
 

@@ -1,10 +1,12 @@
 // The extended type against the x87 unit on a mixture of a million operand
 // pairs per operation: wide and moderate exponents, values near 1,
 // denormals, zeros, ties at the 64th bit, exact quotients and the edges of
-// the range. Both walk the same pairs in the same order and store every
-// result; the passes alternate, and each pass is one sample.
+// the range; and on a million pairs of each of the classes that are slow
+// in their own ways alone. Both walk the same pairs in the same order and
+// store every result; the passes alternate, and each pass is one sample.
 #include "extended_mixture.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -32,33 +34,31 @@ struct pair {
   extended a, b;
 };
 
-// One pair of the mixture; `o` shapes the ties and the exact results.
-pair draw(engine& g, op o) {
+// The classes of operands, each of which can make an operation slow in its
+// own way.
+enum class operand_class { wide, moderate, near_one, denormal, zero, tie, exact, edge };
+
+// One pair of class `c`; `o` shapes the ties and the exact results.
+pair draw(engine& g, op o, operand_class c) {
   const int bias = extended::bias;
-  switch (between(g, 0, 15)) {
-    case 0:
-    case 1:  // wide exponents
+  switch (c) {
+    case operand_class::wide:
       return {make(g, between(g, 1, 0x7FFE), top | g()), make(g, between(g, 1, 0x7FFE), top | g())};
-    case 2:
-    case 3:
-    case 4:
-    case 5:  // moderate exponents
+    case operand_class::moderate:
       return {make(g, bias + between(g, -70, 70), top | g()), make(g, bias + between(g, -70, 70), top | g())};
-    case 6:
-    case 7: {  // near 1: just above 1 or just below it
+    case operand_class::near_one: {  // just above 1 or just below it
       const auto near_one = [&] {
         return between(g, 0, 1) != 0 ? make(g, bias, top | (g() >> between(g, 20, 63)))
                                      : make(g, bias - 1, ~std::uint64_t{0} - (g() >> between(g, 20, 63)));
       };
       return {near_one(), near_one()};
     }
-    case 8:  // a denormal among the operands
+    case operand_class::denormal:  // a denormal among the operands
       return {make(g, 0, g() >> between(g, 1, 63)), make(g, bias + between(g, -70, 70), top | g())};
-    case 9:  // a zero among the operands
+    case operand_class::zero:  // a zero among the operands
       return between(g, 0, 1) != 0 ? pair{make(g, 0, 0), make(g, bias + between(g, -70, 70), top | g())}
                                    : pair{make(g, bias + between(g, -70, 70), top | g()), make(g, 0, 0)};
-    case 10:
-    case 11: {  // ties at the 64th bit
+    case operand_class::tie: {  // ties at the 64th bit
       const int field = bias + between(g, -70, 70);
       switch (o) {
         case op::mul:  // 1.5 times an odd significand below 4/3 x 2^63
@@ -67,34 +67,45 @@ pair draw(engine& g, op o) {
         case op::add:
         case op::sub:  // b is half a unit in a's last place
           return {make(g, field, top | g() | 2), extended::from_bits(static_cast<std::uint16_t>(field - 64), top)};
-        case op::round:  // an integer and a half
-        {
+        case op::round: {  // an integer and a half
           const int fraction_bits = between(g, 1, 62);
           const std::uint64_t low = (std::uint64_t{1} << fraction_bits) - 1;
           return {make(g, bias + 63 - fraction_bits, ((top | g()) & ~low) | (low + 1) >> 1), extended{}};
         }
-        case op::div:  // exact quotients instead
+        case op::div:  // a quotient of two 64-bit significands is never a tie: exact quotients instead
           break;
       }
       [[fallthrough]];
     }
-    case 12: {  // exact quotients and products: short integers
+    case operand_class::exact: {  // exact quotients and products: short integers
       const std::uint64_t q = (g() & 0xFFFFF) | 1, d = (g() & 0xFFFFF) | 1;
       const extended divisor = extended::times_power_of_two(d, between(g, -30, 30));
       const extended quotient = extended::times_power_of_two(q, between(g, -30, 30));
       return {quotient * divisor, divisor};
     }
-    default: {  // the edges of the range: results that overflow or underflow
-      const bool high = between(g, 0, 1) != 0;
-      const int fa = high ? 0x7FFE - between(g, 0, 40) : 1 + between(g, 0, 40);
-      int fb = bias + between(g, -40, 40);
-      if (o == op::add || o == op::sub) fb = fa - between(g, 0, 3);
-      if (o == op::mul && high) fb = bias + between(g, 0, 40);
-      if (o == op::mul && !high) fb = bias - between(g, 0, 40);
-      if (o == op::div) fb = high ? bias - between(g, 0, 40) : bias + between(g, 0, 40);
-      return {make(g, fa, top | g()), make(g, fb, top | g())};
-    }
+    case operand_class::edge:  // the edges of the range: results that overflow or underflow
+      break;
   }
+  const bool high = between(g, 0, 1) != 0;
+  const int fa = high ? 0x7FFE - between(g, 0, 40) : 1 + between(g, 0, 40);
+  int fb = bias + between(g, -40, 40);
+  if (o == op::add || o == op::sub) fb = std::max(1, fa - between(g, 0, 3));
+  if (o == op::mul && high) fb = bias + between(g, 0, 40);
+  if (o == op::mul && !high) fb = bias - between(g, 0, 40);
+  if (o == op::div) fb = high ? bias - between(g, 0, 40) : bias + between(g, 0, 40);
+  return {make(g, fa, top | g()), make(g, fb, top | g())};
+}
+
+// The mixture: of 16 pairs, two of wide exponents, four moderate, two near
+// 1, one with a denormal, one with a zero, two ties, one exact, three at
+// the edges.
+operand_class mixed(engine& g) {
+  constexpr operand_class by_draw[16] = {
+      operand_class::wide,     operand_class::wide,     operand_class::moderate, operand_class::moderate,
+      operand_class::moderate, operand_class::moderate, operand_class::near_one, operand_class::near_one,
+      operand_class::denormal, operand_class::zero,     operand_class::tie,      operand_class::tie,
+      operand_class::exact,    operand_class::edge,     operand_class::edge,     operand_class::edge};
+  return by_draw[between(g, 0, 15)];
 }
 
 using clock = std::chrono::steady_clock;
@@ -137,16 +148,16 @@ double x87(const long double* xs, const long double* ys, long double* out, std::
 }
 #endif
 
-template <op O>
-figure measure(const char* name, double aim, int passes, std::size_t count) {
+template <op O, class Classes>
+figure measure(std::string name, double aim, int passes, std::size_t count, Classes classes) {
   engine g(0x5eed + static_cast<int>(O));
   std::vector<extended> as(count), bs(count), out(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const pair p = draw(g, O);
+    const pair p = draw(g, O, classes(g));
     as[i] = p.a;
     bs[i] = p.b;
   }
-  figure f{std::string("extended ") + name + ", mixture", "ns/op"};
+  figure f{std::move(name), "ns/op"};
 #if defined(__x86_64__)
   std::vector<long double> xs(count), ys(count), x87_out(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -170,14 +181,43 @@ figure measure(const char* name, double aim, int passes, std::size_t count) {
   return f;
 }
 
+struct operation {
+  const char* name;
+  double mixture_aim;
+};
+constexpr operation operations[] = {{"mul", 2.1}, {"div", 2.7}, {"add", 2.9}, {"sub", 2.9}, {"round_to_integer", 1.45}};
+
+template <op O>
+void measure_operation(std::vector<figure>& figures, int passes, std::size_t count) {
+  const operation& o = operations[static_cast<int>(O)];
+  const std::string name = std::string("extended ") + o.name + ", ";
+  figures.push_back(measure<O>(name + "mixture", o.mixture_aim, passes, count, mixed));
+  // One class alone: no class far slower than the x87 on its own.
+  const struct {
+    const char* name;
+    operand_class c;
+  } classes[] = {{"zeros", operand_class::zero},
+                 {"denormals", operand_class::denormal},
+                 {"near one", operand_class::near_one},
+                 {"wide exponents", operand_class::wide},
+                 {"ties", operand_class::tie}};
+  for (const auto& k : classes) {
+    figures.push_back(measure<O>(name + k.name, 3.0, passes, count, [&](engine&) { return k.c; }));
+  }
+}
+
 }  // namespace
 
 std::vector<figure> extended_mixture_figures(bool quick) {
   const int passes = quick ? 5 : 21;
   const std::size_t count = 1000000;
-  return {measure<op::mul>("mul", 2.1, passes, count), measure<op::div>("div", 2.7, passes, count),
-          measure<op::add>("add", 2.9, passes, count), measure<op::sub>("sub", 2.9, passes, count),
-          measure<op::round>("round_to_integer", 1.45, passes, count)};
+  std::vector<figure> figures;
+  measure_operation<op::mul>(figures, passes, count);
+  measure_operation<op::div>(figures, passes, count);
+  measure_operation<op::add>(figures, passes, count);
+  measure_operation<op::sub>(figures, passes, count);
+  measure_operation<op::round>(figures, passes, count);
+  return figures;
 }
 
 }  // namespace zor::bench

@@ -1,5 +1,5 @@
 // The extended type's operations against the x87 instruction on a mixture
-// of a million operand pairs per operation.
+// of a million operand pairs per operation, and on pairs of one class.
 #pragma once
 
 #include <vector>

@@ -8,7 +8,7 @@
 
 int main() {
   std::setlocale(LC_ALL, "");
-  std::string why_not;
+  zor::terminal_refusal why_not;
   zor::terminal* const t = zor::open_user_terminal(why_not);
   if (t == nullptr) return 1;
   zor::screen s;

@@ -4,8 +4,9 @@
 // rest is the words after --design, parted by zero bytes. Checked:
 // - it never ends the run (a run-time error would end the fuzzer's process);
 // - it ends with exit code 0 and some output, ended by a line break, and no
-//   error; or with 2, no output and one line on standard error that starts
-//   with "zor: ", naming an option of its own or none.
+//   error; or with 2, one line on standard error that starts with "zor: ",
+//   naming an option of its own or none, and no output but under --json
+//   one JSON object.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,13 +15,16 @@
 #include <vector>
 
 #include "design/design.hpp"
+#include "design/options.hpp"
 
 namespace {
 
-const std::set<std::string> option_names = {"",        "kind",       "freq",        "duty",        "r1",
-                                            "r2",      "c1",         "series",      "cap-series",  "r-range",
-                                            "c-range", "r-tolerance", "c-tolerance", "count",       "json",
-                                            "help"};
+// The options a usage error may name: the designer's, the kind, or none.
+const std::set<std::string> option_names = [] {
+  std::set<std::string> names = {"", "kind"};
+  for (const zor::design::option_row& row : zor::design::option_rows) names.emplace(row.name);
+  return names;
+}();
 
 void check(bool ok) {
   if (!ok) std::abort();
@@ -45,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (d.exit_code == 0) {
     check(d.error.empty() && !d.output.empty() && d.output.back() == '\n');
   } else {
-    check(d.exit_code == 2 && d.output.empty());
+    check(d.exit_code == 2 && (d.output.empty() || (d.output.starts_with("{\"error\":") && d.output.back() == '\n')));
     check(d.error.starts_with("zor: ") && d.error.find('\n') == d.error.size() - 1);
   }
   check(option_names.count(d.bad_option) == 1);

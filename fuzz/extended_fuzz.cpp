@@ -20,7 +20,7 @@
 
 #include "calc/generators.hpp"
 #include "num/extended.hpp"
-#include "num/fault_sites.hpp"
+#include "calc/formula_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/number_display.hpp"
 #include "num/real6.hpp"

@@ -33,7 +33,7 @@
 #include "end/end_of_run.hpp"
 #include "entry/number_entry.hpp"
 #include "models.hpp"
-#include "num/fault_sites.hpp"
+#include "calc/formula_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/number_display.hpp"
 #include "num/real6.hpp"

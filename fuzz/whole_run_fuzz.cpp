@@ -25,6 +25,7 @@
 #include <string_view>
 #include <utility>
 
+#include "calc/generators.hpp"
 #include "console/screen.hpp"
 #include "flow/flow.hpp"
 #include "models.hpp"
@@ -162,11 +163,13 @@ class flow_model final : public model::key_source {
   }
   static bool t_key(std::uint8_t k) { return in({0x74, 0x54, 0x85, 0xA5}, k); }
   static bool l_key(std::uint8_t k) { return in({0x6C, 0x4C, 0x84, 0xA4}, k); }
-  static bool s_key(std::uint8_t k) { return in({0x73, 0x53, 0x9B, 0xEB}, k); }
-  static bool n_key(std::uint8_t k) { return in({0x6E, 0x4E, 0x92, 0xE2}, k); }
-  static bool a_key(std::uint8_t k) { return in({0x61, 0x41, 0x94, 0xE4}, k); }
-  static bool b_key(std::uint8_t k) { return in({0x62, 0x42, 0x88, 0xA8}, k); }
-  static bool c_key(std::uint8_t k) { return in({0x63, 0x43, 0x91, 0xE1}, k); }
+  // The generator of the table that `k` chooses on `m`, or none.
+  static const generator_record* chosen(menu m, std::uint8_t k) {
+    for (const generator_record& g : generators) {
+      if (g.choice.on == m && g.choice.keys.find(static_cast<char>(k)) != std::string_view::npos) return &g;
+    }
+    return nullptr;
+  }
   static bool y_key(std::uint8_t k) { return in({0x79, 0x59, 0x8D, 0xAD}, k); }
   static bool x_key(std::uint8_t k) { return in({0x78, 0x58, 0x97, 0xE7}, k); }
 
@@ -185,14 +188,14 @@ class flow_model final : public model::key_source {
     return a / b;
   }
 
-  enum class kind { gate, ne555, multivibrator };
-
-  void calculate(kind k, long double factor) {
+  // The record's factor read anew from its decimal, and its kind of formula.
+  void calculate(const generator_record& g) {
+    const long double factor = std::strtold(std::string(g.factor_text).c_str(), nullptr);
     const long double r1 = entered();
     const long double c1 = entered();
     const long double c1_farads = stored(c1 * 0.000001L);
-    if (k == kind::multivibrator) {
-      const long double period = stored(r1 * c1_farads * 2.0L * 0.693L);
+    if (g.formula == &period_first) {
+      const long double period = stored(r1 * c1_farads * 2.0L * factor);
       stored(divided(1.0L, period));
     } else {
       const long double frequency = stored(divided(factor, r1 * c1_farads));
@@ -221,16 +224,16 @@ class flow_model final : public model::key_source {
         case state::menu_wait:
           k = read_key();
           if (l_key(k)) s = state::gate_menu;
-          if (s_key(k) || n_key(k)) {
-            calculate(s_key(k) ? kind::multivibrator : kind::ne555, 0.722L);
+          if (const generator_record* g = chosen(menu::main, k)) {
+            calculate(*g);
             after_gate = false;
             s = state::result_wait;
           }
           break;
         case state::gate_menu:
           k = read_key();
-          if (a_key(k) || b_key(k) || c_key(k)) {
-            calculate(kind::gate, a_key(k) ? 0.52L : b_key(k) ? 0.44L : 0.48L);
+          if (const generator_record* g = chosen(menu::gates, k)) {
+            calculate(*g);
             after_gate = true;
             s = state::result_wait;
           } else {

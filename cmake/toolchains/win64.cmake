@@ -14,4 +14,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 set(ZOR_WINEPREFIX "$ENV{HOME}/.wine" CACHE PATH "The wine prefix the tests run in")
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all WINEPREFIX=${ZOR_WINEPREFIX} wine)
+# wine's 64-bit loader (scripts/cross finds it): the `wine` launcher would
+# take a 32-bit loader first where one is installed.
+set(ZOR_WINE wine CACHE FILEPATH "wine's loader for 64-bit programs")
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all WINEPREFIX=${ZOR_WINEPREFIX} WINELOADER=${ZOR_WINE} ${ZOR_WINE})

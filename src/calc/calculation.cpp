@@ -6,7 +6,6 @@
 #include "calc/quantities.hpp"
 #include "calc/shared_texts.hpp"
 #include "num/arith.hpp"
-#include "num/fault_sites.hpp"
 #include "num/number_display.hpp"
 #include "num/real6.hpp"
 #include "text/cp866.hpp"
@@ -34,26 +33,20 @@ result_line compose(std::string_view label, std::string_view value, std::string_
 
 }  // namespace
 
-void frequency_then_period(const extended& factor, const extended& r_times_c) {
-  frequency_hz = pack_real6(checked_div(factor, r_times_c, sites::divide_factor_by_product), sites::store_frequency_hz);
-  period_s =
-      pack_real6(checked_div(1, unpack_real6(frequency_hz), sites::divide_one_by_frequency), sites::store_period_s);
+void store_r1_ohms(const extended& entered) { r1_ohms = pack_real6(entered, sites::store_r1_ohms); }
+
+void store_c1_microfarads(const extended& entered) {
+  c1_microfarads = pack_real6(entered, sites::store_c1_microfarads);
 }
 
-void period_then_frequency(const extended& factor, const extended& r_times_c) {
-  const extended doubled = checked_mul(r_times_c, 2, sites::double_product);
-  period_s = pack_real6(checked_mul(doubled, factor, sites::scale_by_0693), sites::store_period_s);
-  frequency_hz =
-      pack_real6(checked_div(1, unpack_real6(period_s), sites::divide_one_by_period), sites::store_frequency_hz);
-}
-
-void calculate(generator g) {
+void calculate(const generator_record& g) {
   c1_farads = pack_real6(checked_mul(unpack_real6(c1_microfarads), constants::microfarad, sites::scale_microfarads),
                          sites::store_c1_farads);
   const extended r_times_c = checked_mul(unpack_real6(r1_ohms), unpack_real6(c1_farads), sites::product_r1_c1);
-  const generator_record& record = record_of(g);
-  record.formula->compute(record.factor, r_times_c);
+  g.formula->compute(g.factor, r_times_c);
 }
+
+void calculate(generator g) { calculate(record_of(g)); }
 
 result_line frequency_line() { return compose(freq_label, format_fixed(unpack_real6(frequency_hz), 6, 2), hz); }
 

@@ -2,12 +2,12 @@
 // shows the frequency and the period, then returns without reading a key.
 #pragma once
 
+#include "calc/generator_record.hpp"
+
 namespace zor {
 
-void calc_nand();           // scheme a: two-input NAND gates, K = 0.52
-void calc_nor();            // scheme b: two-input NOR gates, K = 0.44
-void calc_not();            // scheme c: inverters, K = 0.48
-void calc_ne555();          // NE555 timer, K = 0.722
-void calc_multivibrator();  // symmetric transistor multivibrator
+// The calculator of `g`, which has a screen.
+void run_calculator(const generator_record& g);
+void run_calculator(generator g);
 
 }  // namespace zor

@@ -2,14 +2,12 @@
 
 #include <vector>
 
-#include "calc/quantities.hpp"
+#include "calc/calculation.hpp"
 #include "console/console.hpp"
-#include "terminal/key_decoder.hpp"
 #include "console/terminal.hpp"
 #include "end/end_of_run.hpp"
 #include "entry/number_entry.hpp"
-#include "num/fault_sites.hpp"
-#include "num/real6.hpp"
+#include "terminal/key_decoder.hpp"
 #include "text/encoding.hpp"
 
 namespace zor {
@@ -49,9 +47,9 @@ argument_keys& start_typing() {
   return keys;
 }
 
-void type_and_store(argument_keys& keys, std::string_view argument, Real6& quantity, fault_site store_site) {
+void type_and_store(argument_keys& keys, std::string_view argument, void (*store)(const extended&)) {
   keys.type(argument);
-  quantity = pack_real6(read_number(), store_site);
+  store(read_number());
 }
 
 }  // namespace
@@ -70,8 +68,8 @@ blank_argument find_blank_argument(std::string_view r1, std::string_view c1) {
 std::string run_batch(generator g, std::string_view r1, std::string_view c1) {
   argument_keys& keys = start_typing();
   end_messages_with_line_feed();
-  type_and_store(keys, r1, r1_ohms, sites::store_r1_ohms);
-  type_and_store(keys, c1, c1_microfarads, sites::store_c1_microfarads);
+  type_and_store(keys, r1, store_r1_ohms);
+  type_and_store(keys, c1, store_c1_microfarads);
   calculate(g);
   std::string out;
   const encoding e = locale_encoding();

@@ -1,6 +1,6 @@
 // The designer's mode of the command line: "zor --design KIND [OPTIONS]"
-// (or -d KIND, --design=KIND, -dKIND) as the first argument hands the rest
-// to the designer.
+// (or -d KIND, --design=KIND, -dKIND, or a start of --design such as
+// --des) as the first argument hands the rest to the designer.
 #pragma once
 
 #include <optional>

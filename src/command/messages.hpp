@@ -1,47 +1,25 @@
-// The command line's texts, in the user's language: Russian where the
-// locale's language is Russian, English otherwise; written in the locale's
-// encoding.
+// The command line's words, each in both languages: its usage, its usage
+// errors and its other messages.
 #pragma once
 
 #include <initializer_list>
 #include <string>
-#include <string_view>
 
 #include "text/language.hpp"
+#include "text/message.hpp"
 
 namespace zor {
 
-// The language of messages as the environment sets it: LC_ALL, LC_MESSAGES,
-// LANG, the first one set (English when none is, or it is C or POSIX; with
-// none set on Windows, the user's interface language);
-// under any other locale a LANGUAGE list comes first, and its first language
-// that the program has (English, Russian) counts, English when it names
-// neither. Read from the environment, so that a language whose locale is not
-// installed still counts.
-language message_language();
-
-// A text in both languages: the English one in ASCII, the Russian one in
-// code page 866. "{}" stands where an argument of the user's goes.
-struct message {
-  std::string_view english;
-  std::string_view russian;
-};
-
-// `m` in the user's language and the locale's encoding, each "{}" in turn
-// replaced by one of `arguments` as it came (they are in the locale's
-// encoding already).
-std::string localized(const message& m, std::initializer_list<std::string_view> arguments);
-std::string localized(const message& m, std::string_view argument = {});
-
-// The usage, for --help.
+// The usage, for --help, in the user's language and the locale's encoding.
 std::string help_text();
 
 // The program's name and version, for --version.
 std::string version_text();
 
-// The one line of a usage error: "zor: ", what is wrong, a pointer to
-// --help, a line break.
-std::string usage_error_line(const message& what, std::initializer_list<std::string_view> arguments = {});
+// The one line of a usage error, in the user's language and the locale's
+// encoding: "zor: ", what is wrong, a pointer to --help, a line break. The
+// arguments are the user's, in the locale's encoding, shown escaped.
+std::string usage_error_line(const message& what, std::initializer_list<filling> arguments = {});
 
 // The generators' names as KIND takes them, in the help's order, joined by
 // ", ".
@@ -49,19 +27,28 @@ std::string kind_names();
 
 namespace messages {
 
-extern const message unknown_option;
-extern const message unknown_option_negative;
-extern const message needs_kind;
-extern const message takes_no_value;
-extern const message unknown_kind;
-extern const message needs_r1_and_c1;
-extern const message needs_c1;
-extern const message unexpected_argument;
-extern const message calc_twice;
-extern const message r1_blank;
-extern const message c1_blank;
-extern const message cannot_write;
-extern const message no_terminal;  // the interactive run's, with the reason
+// clang-format off
+inline constexpr message unknown_option{"unknown option '{option}'", "неизвестный ключ '{option}'"};
+inline constexpr message unknown_option_negative{"unknown option '{option}' (R1 and C1 go after --calc KIND)",
+                                                 "неизвестный ключ '{option}' (R1 и C1 пишутся после --calc ВИД)"};
+inline constexpr message needs_kind{"option '{option}' needs KIND", "ключу '{option}' нужен ВИД"};
+inline constexpr message takes_no_value{"option '{option}' takes no value", "ключ '{option}' пишется без значения"};
+inline constexpr message unknown_kind{"unknown KIND '{kind}' ({kinds})", "неизвестный ВИД '{kind}' ({kinds})"};
+inline constexpr message needs_r1_and_c1{"--calc needs R1 and C1", "для --calc нужны R1 и C1"};
+inline constexpr message needs_c1{"--calc needs C1 after R1", "для --calc нужно C1 после R1"};
+inline constexpr message unexpected_argument{"unexpected argument '{argument}'", "лишний аргумент '{argument}'"};
+inline constexpr message calc_twice{"--calc given more than once", "--calc указан больше одного раза"};
+inline constexpr message design_first{"--design goes first: zor --design KIND [OPTIONS]",
+                                      "--design пишется первым: zor --design ВИД [КЛЮЧИ]"};
+inline constexpr message r1_blank{"R1 is blank", "значение R1 пустое"};
+inline constexpr message c1_blank{"C1 is blank", "значение C1 пустое"};
+// Whole lines, for localized.
+inline constexpr message cannot_write{"zor: cannot write the output: {reason}\n", "zor: вывод не записан: {reason}\n"};
+inline constexpr message no_terminal{"zor: no terminal: {reason}\n", "zor: нет терминала: {reason}\n"};
+inline constexpr message cannot_place_cursor{
+    "zor: terminal '{terminal}' cannot place the cursor anywhere on the screen, as zor's screens need\n",
+    "zor: терминал '{terminal}' не умеет ставить курсор в любое место экрана, а экранам zor это нужно\n"};
+// clang-format on
 
 }  // namespace messages
 

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <system_error>
 
-#include "design/format.hpp"
+#include "text/encoding.hpp"
 
 namespace zor {
 
 std::string write_netlist_file(const std::string& path, std::string_view content, language lang, encoding e) {
-  const std::string utf8_path = design::as_utf8(path, e);
+  const std::string utf8_path = as_utf8(path, e);
   const std::filesystem::path target(path);
   std::filesystem::path partial = target;
   partial += ".partial";
@@ -38,7 +38,7 @@ std::string write_netlist_file(const std::string& path, std::string_view content
   const std::string line = lang == language::russian
                                ? "zor: не удалось записать схему в '" + utf8_path + "': " + reason + "\n"
                                : "zor: cannot write the netlist to '" + utf8_path + "': " + reason + "\n";
-  return design::encoded(line, e);
+  return encoded(line, e);
 }
 
 }  // namespace zor

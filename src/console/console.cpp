@@ -146,7 +146,7 @@ void write_line(std::string_view text) {
 std::uint8_t read_key() {
   if (console.scan_code_pending) {
     console.scan_code_pending = false;
-    notice_user_break();
+    if (console.term->break_arrived()) take_user_break();
     return console.pending_scan_code;
   }
   console.term->show(console.shown);

@@ -32,6 +32,10 @@ class terminal {
   // time; the console asks after every write and key. A terminal whose breaks
   // come only as keys keeps the default.
   virtual bool break_pending() const { return false; }
+  // The same, once what the terminal has sent meanwhile is taken in, without
+  // waiting for more: for a key read that returns without a wait (the scan
+  // code after a 0), so that no key acts after the break has come.
+  virtual bool break_arrived() { return break_pending(); }
   // Drops the keys typed ahead and not yet read.
   virtual void discard_type_ahead() = 0;
   // Hands the terminal back to the user at the end of the run: modes,

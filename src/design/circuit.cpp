@@ -4,11 +4,10 @@
 #include <array>
 #include <cmath>
 
-#include "calc/formula_constants.hpp"
+#include "calc/calculation.hpp"
 #include "calc/generators.hpp"
 #include "calc/quantities.hpp"
 #include "design/binary64.hpp"
-#include "num/fault_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/real6.hpp"
 #include "text/encoding.hpp"
@@ -16,25 +15,18 @@
 namespace zor::design {
 namespace {
 
-// The five generators of the screens, then the astable.
+// Every record of the table, in its order.
 constexpr auto circuits = [] {
-  std::array<circuit, std::size(generators) + 1> out{};
-  for (std::size_t i = 0; i < std::size(generators); ++i) out[i] = {generators[i].name, false, generators[i].kind};
-  out.back() = {"ne555-astable", true, generator::ne555};
+  std::array<circuit, std::size(generator_table)> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const generator_record& g = generator_table[i];
+    out[i] = {g.name, g.formula->takes_r2, &g};
+  }
   return out;
 }();
 
-// The screens' formula: K / (R1 x C1) for the frequency first, or the
-// period 2 x K x R1 x C1 first.
-struct screen_formula {
-  extended factor;
-  bool period_first;
-};
-
-screen_formula formula_of(generator g) {
-  const generator_record& r = record_of(g);
-  return {r.factor, r.formula == &period_first};
-}
+const generator_formula& formula_of(const circuit& c) { return *c.record->formula; }
+double factor_of(const circuit& c) { return to_binary64(c.record->factor); }
 
 // The exact value of a decimal, as the number entry reads it: the extended
 // value nearest to it. The designer's values always convert.
@@ -55,77 +47,37 @@ void widen(interval& i, double v, bool first) {
   }
 }
 
-struct astable_times {
-  extended high, low, period, frequency, duty;
+// The parts in ohms and farads as the calculation takes them, and the
+// nominal results: for a circuit with a screen, from R1 and C1 typed as at
+// its prompts (R1 in ohms, C1 in microfarads, the decimal point moved on the
+// text) and stored as the screen stores them; for the designer's own, in the
+// extended type.
+struct nominal_parts {
+  extended r1, r2, c1;
+  results nominal;
 };
 
-// High time 0.693 (R1 + R2) C1, low time 0.693 R2 C1.
-astable_times astable(extended r1, extended r2, extended c1) {
-  astable_times t;
-  t.high = (r1 + r2) * c1 * constants::half_period_factor;
-  t.low = r2 * c1 * constants::half_period_factor;
-  t.period = t.high + t.low;
-  t.frequency = extended(1) / t.period;
-  t.duty = t.high / t.period;
-  return t;
-}
-
-evaluation evaluate_astable(const parts& p, const tolerances& tol) {
-  evaluation e;
-  const extended r1 = entered(p.r1), r2 = entered(p.r2), c1 = entered(p.c1);
-  const astable_times t = astable(r1, r2, c1);
-  e.nominal = {to_binary64(t.frequency), to_binary64(t.period), to_binary64(t.high), to_binary64(t.low),
+nominal_parts nominal_of(const circuit& c, const parts& p) {
+  const generator_record& g = *c.record;
+  if (g.has_screen()) {
+    store_r1_ohms(entered(p.r1));
+    store_c1_microfarads(entered(p.c1.scaled(6)));
+    calculate(g);
+    return {unpack_real6(r1_ohms),
+            extended(),
+            unpack_real6(c1_farads),
+            {.frequency = to_binary64(unpack_real6(frequency_hz)), .period = to_binary64(unpack_real6(period_s))}};
+  }
+  nominal_parts n{entered(p.r1), entered(p.r2), entered(p.c1), {}};
+  const timing t = g.formula->exact(g.factor, n.r1, n.r2, n.c1);
+  n.nominal = {to_binary64(t.frequency), to_binary64(t.period), to_binary64(t.high), to_binary64(t.low),
                to_binary64(t.duty)};
-  const auto rs = spread(tol.resistors);
-  const auto cs = spread(tol.capacitors);
-  bool first = true;
-  for (const extended& a : rs) {
-    for (const extended& b : rs) {
-      for (const extended& c : cs) {
-        const astable_times corner = astable(r1 * a, r2 * b, c1 * c);
-        widen(e.frequency, to_binary64(corner.frequency), first);
-        widen(e.period, to_binary64(corner.period), first);
-        widen(e.duty, to_binary64(corner.duty), first);
-        first = false;
-      }
-    }
-  }
-  return e;
-}
-
-evaluation evaluate_screen(generator g, const parts& p, const tolerances& tol) {
-  // Typed as at the prompts: R1 in ohms, C1 in microfarads, the decimal
-  // point moved on the text.
-  r1_ohms = pack_real6(entered(p.r1), sites::store_r1_ohms);
-  c1_microfarads = pack_real6(entered(p.c1.scaled(6)), sites::store_c1_microfarads);
-  calculate(g);
-  evaluation e;
-  e.nominal.frequency = to_binary64(unpack_real6(frequency_hz));
-  e.nominal.period = to_binary64(unpack_real6(period_s));
-
-  const screen_formula f = formula_of(g);
-  const extended r = unpack_real6(r1_ohms), c = unpack_real6(c1_farads);
-  bool first = true;
-  for (const extended& a : spread(tol.resistors)) {
-    for (const extended& b : spread(tol.capacitors)) {
-      const extended r_times_c = (r * a) * (c * b);
-      extended frequency, period;
-      if (f.period_first) {
-        period = r_times_c * 2 * f.factor;
-        frequency = extended(1) / period;
-      } else {
-        frequency = f.factor / r_times_c;
-        period = extended(1) / frequency;
-      }
-      widen(e.frequency, to_binary64(frequency), first);
-      widen(e.period, to_binary64(period), first);
-      first = false;
-    }
-  }
-  return e;
+  return n;
 }
 
 }  // namespace
+
+std::span<const circuit> all_circuits() { return circuits; }
 
 const circuit* circuit_named(std::string_view name) {
   for (const circuit& c : circuits) {
@@ -144,34 +96,84 @@ std::string circuit_names() {
 }
 
 std::string circuit_description(const circuit& c, bool russian) {
-  if (c.astable) return russian ? "мультивибратор на таймере NE555 с R1 и R2" : "NE555 astable with R1 and R2";
-  const generator_record& r = record_of(c.screen);
-  if (!russian) return std::string(r.help_english);
-  // The generators' lines are code-page-866 texts.
-  std::string out;
-  for (const char b : r.help_russian) out += utf8_glyphs[static_cast<unsigned char>(b)].view();
+  // What the records' one-line names leave open: which NE555 circuit it is,
+  // and (on a line of its own) that the multivibrator's R1 and C1 stand for
+  // two parts each.
+  if (c.record->kind == generator::ne555) {
+    return russian ? "генератор на NE555 с одним R1 от выхода и подтяжкой 1 кОм"
+                   : "one-resistor NE555 generator: R1 from the output, 1k pull-up";
+  }
+  // The records' Russian lines are code-page-866 texts.
+  std::string out = russian ? as_utf8(c.record->help_russian, encoding::cp866) : std::string(c.record->help_english);
+  if (c.record->kind == generator::multivibrator) {
+    out += russian ? "\nR1 означает R2 = R3, а C1 - C1 = C2 на рисунке экрана"
+                   : "\nR1 stands for R2 = R3 and C1 for C1 = C2 of the screen's drawing";
+  }
   return out;
 }
 
 part_values values_of(const parts& p) { return {p.r1.to_double(), p.r2.to_double(), p.c1.to_double()}; }
 
+double time_constant(const circuit& c, const part_values& v) { return formula_of(c).time_constant(v); }
+
 bool calculable(const circuit& c, const part_values& v) {
-  const double time = (c.astable ? v.r1 + 2 * v.r2 : v.r1) * v.c1;
-  return time >= 1e-36 && time <= 1e36;
+  const auto part = [](double x) { return x >= 1e-30 && x <= 1e30; };
+  const double time = time_constant(c, v);
+  return part(v.r1) && part(v.c1) && (!c.astable || part(v.r2)) && time >= min_time_constant &&
+         time <= max_time_constant;
 }
 
-evaluation evaluate(const circuit& c, const parts& p, const tolerances& t) {
-  return c.astable ? evaluate_astable(p, t) : evaluate_screen(c.screen, p, t);
+bool hits_exactly(const circuit& c, const parts& p, const decimal& frequency) {
+  const generator_record& g = *c.record;
+  // Exact decimal arithmetic: the frequency times the part product against
+  // what the formula puts over it.
+  const decimal factor = std::get<decimal>(parse_value(g.factor_text, quantity::percent));
+  const decimal one = decimal::of(1, 0), two = decimal::of(2, 0);
+  const decimal f_times_c = frequency * p.c1;
+  if (c.astable) return f_times_c * factor * (p.r1 + p.r2 + p.r2) == one;
+  if (g.formula == &period_first) return f_times_c * p.r1 * two * factor == one;
+  return f_times_c * p.r1 == factor;
+}
+
+evaluation evaluate(const circuit& c, const parts& p, const tolerances& tol) {
+  const generator_record& g = *c.record;
+  const nominal_parts n = nominal_of(c, p);
+  evaluation e;
+  e.nominal = n.nominal;
+  const auto rs = spread(tol.resistors);
+  const auto cs = spread(tol.capacitors);
+  // R2 takes its corners only where the circuit has one.
+  const std::size_t r2_corners = c.astable ? rs.size() : 1;
+  bool first = true;
+  for (const extended& a : rs) {
+    for (std::size_t k = 0; k < r2_corners; ++k) {
+      for (const extended& b : cs) {
+        const extended r2 = c.astable ? n.r2 * rs[k] : extended();
+        const timing t = g.formula->exact(g.factor, n.r1 * a, r2, n.c1 * b);
+        widen(e.frequency, to_binary64(t.frequency), first);
+        widen(e.period, to_binary64(t.period), first);
+        if (c.astable) widen(e.duty, to_binary64(t.duty), first);
+        first = false;
+      }
+    }
+  }
+  return e;
 }
 
 double approximate_frequency(const circuit& c, const part_values& v) {
-  constexpr double half_period = 0.693;
-  if (c.astable) return 1 / (half_period * (v.r1 + 2 * v.r2) * v.c1);
-  const screen_formula f = formula_of(c.screen);
-  if (f.period_first) return 1 / (2 * half_period * v.r1 * v.c1);
-  return to_binary64(f.factor) / (v.r1 * v.c1);
+  return formula_of(c).frequency(factor_of(c), v);
 }
 
-double approximate_duty(const part_values& v) { return (v.r1 + v.r2) / (v.r1 + 2 * v.r2); }
+double approximate_duty(const circuit& c, const part_values& v) { return formula_of(c).duty(v); }
+
+double exact_part(const circuit& c, part_slot missing, const part_values& given, double frequency) {
+  part_values v = given;
+  (missing == part_slot::r1 ? v.r1 : missing == part_slot::r2 ? v.r2 : v.c1) = 0;
+  return formula_of(c).exact_part(factor_of(c), missing, v, frequency);
+}
+
+double balanced_part(const circuit& c, part_slot walked, const part_values& v, double frequency, double duty) {
+  return formula_of(c).balanced_part(factor_of(c), walked, v, frequency, duty);
+}
 
 }  // namespace zor::design

@@ -5,16 +5,19 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 #include "design/circuit.hpp"
 #include "design/format.hpp"
 #include "design/netlist.hpp"
 #include "design/netlist_request.hpp"
+#include "design/options.hpp"
 #include "design/report.hpp"
 #include "design/search.hpp"
 #include "design/series.hpp"
 #include "design/simulation.hpp"
 #include "design/values.hpp"
+#include "text/message.hpp"
 #include "text/shown_argument.hpp"
 
 namespace zor {
@@ -22,102 +25,64 @@ namespace {
 
 using namespace design;
 
-// A message in both languages, UTF-8; "{}" stands for the option, "{arg}"
-// for what the user wrote.
-struct words {
-  std::string_view english;
-  std::string_view russian;
-};
-
 struct usage_error {
   std::string option;  // the long name without dashes, or empty
   std::string line;    // UTF-8, without "zor: " and the pointer to the help
 };
 
-// The pattern with the option and then the user's text put in, so that
-// nothing in the user's text is taken for a placeholder.
-std::string filled(std::string_view pattern, std::string_view option, std::string_view argument) {
-  std::string out(pattern);
-  for (std::size_t at; (at = out.find("{}")) != std::string::npos;) out.replace(at, 2, option);
-  // The user's text arrives here as UTF-8; its control characters and
-  // broken bytes are shown escaped, as in every usage error.
-  if (const auto at = out.find("{arg}"); at != std::string::npos) {
-    out.replace(at, 5, shown_argument(argument, encoding::utf8));
-  }
-  return out;
-}
-
-struct option_form {
-  std::string_view name;
-  bool takes_value;
-};
-
-constexpr std::array<option_form, 18> options = {{
-    {"freq", true},
-    {"duty", true},
-    {"r1", true},
-    {"r2", true},
-    {"c1", true},
-    {"series", true},
-    {"cap-series", true},
-    {"r-range", true},
-    {"c-range", true},
-    {"r-tolerance", true},
-    {"c-tolerance", true},
-    {"count", true},
-    {"json", false},
-    {"help", false},
-    // The netlist and its simulation; --netlist takes a file only as the
-    // next word, or after "=".
-    {"netlist", false},
-    {"pick", true},
-    {"supply", true},
-    {"simulate", false},
-}};
-
-constexpr std::size_t max_count = 100;
-
-// The words of the request, each option's value as the user wrote it.
-struct request_words {
-  std::string kind;
-  bool kind_given = false;
-  std::array<std::optional<std::string>, options.size()> values;
-};
+// An option's value once read: none (a flag, a range, which is read where a
+// search uses it, or an option neither given nor with a default), a number, a
+// series, a whole number or a text.
+using option_value = std::variant<std::monostate, decimal, series, std::size_t, std::string>;
 
 class designer {
  public:
-  designer(language lang, encoding e, simulator* sim) : lang_(lang), st_{lang, e}, sim_(sim) {}
+  designer(language lang, encoding e, std::size_t columns, simulator* sim) : lang_(lang), st_{lang, e}, sim_(sim) {
+    set_.columns = columns;
+  }
 
   design_outcome run(const std::vector<std::string>& args);
 
  private:
   std::optional<usage_error> read_words(const std::vector<std::string>& args);
+  std::optional<usage_error> read_values();
   std::optional<usage_error> read_request();
   design_outcome fail(const usage_error& e) const;
-  usage_error error(std::string_view option, const words& w, std::string_view argument = {}) const;
-  std::optional<std::string>& word(std::string_view name);
-  bool given(std::string_view name) { return word(name).has_value(); }
-  std::optional<usage_error> value(std::string_view name, quantity q, std::optional<decimal>& out);
-  usage_error value_refused(std::string_view name, quantity q, std::string_view text, const value_error& e) const;
-  std::optional<usage_error> range(std::string_view name, quantity q, series s,
-                                   std::optional<std::pair<decimal, decimal>>& out, std::string_view fallback);
-  std::optional<usage_error> tolerance(std::string_view name, decimal fallback, decimal& out);
-  std::optional<usage_error> series_option(std::string_view name, bool capacitors, series& out);
+  // A usage error about `option` (a name, or empty) from `pattern`, in the
+  // user's language, with "{option}", "{kinds}" and "{arg}" put in.
+  usage_error error(std::string_view option, std::string_view pattern, std::string_view argument = {}) const;
+  usage_error error(std::string_view option, const message& w, std::string_view argument = {}) const {
+    return error(option, w.in(lang_), argument);
+  }
+  usage_error error(option o, const message& w, std::string_view argument = {}) const {
+    return error(row_of(o).name, w.in(lang_), argument);
+  }
+  const std::optional<std::string>& text(option o) const { return texts_[index_of(o)]; }
+  bool given(option o) const { return text(o).has_value(); }
+  std::optional<decimal> number(option o) const;
+  usage_error value_refused(const option_row& row, std::string_view text, const value_error& e) const;
+  usage_error limit_refused(const option_row& row, std::string_view text) const;
+  std::optional<usage_error> range(option o, std::optional<std::pair<decimal, decimal>>& out);
 
   int missing_parts() const;
   target wanted() const;
   design_outcome all_given();
   design_outcome one_missing(part_slot missing);
   design_outcome search();
+  design_outcome answer(const found& f);
   std::optional<usage_error> read_netlist_request();
   design_outcome with_netlist(design_outcome out);
 
   language lang_;
   style st_;
-  request_words words_;
+  // The request's words: the kind, and each option as the user wrote it.
+  std::optional<std::string> kind_;
+  std::array<std::optional<std::string>, option_count> texts_;
+  // The options' values, given or by default.
+  std::array<option_value, option_count> values_;
   setting set_;
   std::optional<decimal> freq_, duty_, r1_, r2_, c1_;
-  std::size_t count_ = 5;
+  std::size_t count_ = 0;
   bool json_ = false;
   simulator* sim_;
   // The result's parts, for the netlist and the simulation.
@@ -126,84 +91,84 @@ class designer {
   double supply_ = 0;
 };
 
-constexpr words needs_kind{"--design needs KIND ({kinds})", "для --design нужен ВИД ({kinds})"};
-constexpr words unknown_kind{"unknown KIND '{arg}' ({kinds})", "неизвестный ВИД '{arg}' ({kinds})"};
-constexpr words unknown_option{"unknown option '{arg}' for --design", "неизвестный ключ '{arg}' для --design"};
-constexpr words needs_value{"option '--{}' needs a value", "ключу '--{}' нужно значение"};
-constexpr words takes_no_value{"option '--{}' takes no value", "ключ '--{}' пишется без значения"};
-constexpr words given_twice{"--{} given more than once", "--{} указан больше одного раза"};
-constexpr words unexpected{"unexpected argument '{arg}'", "лишний аргумент '{arg}'"};
-constexpr words only_astable{"--{} applies to ne555-astable only", "--{} бывает только у ne555-astable"};
-constexpr words all_parts_given{"--{} does not apply when every part is given",
-                                "--{} не нужен, когда заданы все детали"};
-constexpr words only_search{"--{} applies only to a search, with two or more parts missing",
-                            "--{} нужен только для поиска, когда не заданы две детали или больше"};
-constexpr words range_unused{"--{} applies only when that kind of part is searched for",
-                             "--{} нужен только при поиске деталей этого рода"};
-constexpr words needs_freq{"--design needs --freq unless every part is given",
-                           "для --design нужна --freq, если заданы не все детали"};
-constexpr words duty_range{"--duty '{arg}': this circuit gives only a duty above 50 % and below 100 %",
-                           "--duty '{arg}': эта схема даёт заполнение только больше 50 % и меньше 100 %"};
-constexpr words tolerance_range{"--{} '{arg}': a tolerance from 0 to below 100 %",
-                                "--{} '{arg}': допуск от 0 до менее чем 100 %"};
-constexpr words bad_count{"--count '{arg}': a whole number from 1 to 100", "--count '{arg}': целое число от 1 до 100"};
-constexpr words bad_resistor_series{"--{} '{arg}': one of E6, E12, E24, E48, E96, E192",
-                                    "--{} '{arg}': одно из E6, E12, E24, E48, E96, E192"};
-constexpr words bad_capacitor_series{"--{} '{arg}': one of E3, E6, E12, E24", "--{} '{arg}': одно из E3, E6, E12, E24"};
-constexpr words range_form{"--{} '{arg}': a range is MIN:MAX", "--{} '{arg}': диапазон пишется МИН:МАКС"};
-constexpr words range_order{"--{} '{arg}': MIN is above MAX", "--{} '{arg}': МИН больше МАКС"};
-constexpr words range_empty{"--{} '{arg}' holds no value of the series",
-                            "--{} '{arg}': в нём нет ни одного значения ряда"};
-constexpr words beyond_calculation{
+constexpr message see_help{"; see 'zor --design --help'\n", "; справка: zor --design --help\n"};
+constexpr message needs_kind{"--design needs KIND ({kinds})", "для --design нужен ВИД ({kinds})"};
+constexpr message unknown_kind{"unknown KIND '{arg}' ({kinds})", "неизвестный ВИД '{arg}' ({kinds})"};
+constexpr message unknown_option{"unknown option '{arg}' for --design", "неизвестный ключ '{arg}' для --design"};
+constexpr message ambiguous_option{"option '{arg}' is ambiguous: {options}", "ключ '{arg}' неоднозначен: {options}"};
+constexpr message needs_value{"option '--{option}' needs a value", "ключу '--{option}' нужно значение"};
+constexpr message takes_no_value{"option '--{option}' takes no value", "ключ '--{option}' пишется без значения"};
+constexpr message given_twice{"--{option} given more than once", "--{option} указан больше одного раза"};
+constexpr message long_argument{" ({count} characters)", " ({count} символов)"};
+constexpr message unexpected{"unexpected argument '{arg}'", "лишний аргумент '{arg}'"};
+constexpr message only_astable{"--{option} applies to ne555-astable only", "--{option} бывает только у ne555-astable"};
+constexpr message all_parts_given{"--{option} does not apply when every part is given",
+                                  "--{option} не нужен, когда заданы все детали"};
+constexpr message only_search{"--{option} applies only to a search, with two or more parts missing",
+                              "--{option} нужен только для поиска, когда не заданы две детали или больше"};
+constexpr message range_unused{"--{option} applies only when that kind of part is searched for",
+                               "--{option} нужен только при поиске деталей этого рода"};
+constexpr message needs_freq{"--design needs --freq unless every part is given",
+                             "для --design нужна --freq, если заданы не все детали"};
+constexpr message bad_series{"--{option} '{arg}': one of {choices}", "--{option} '{arg}': одно из {choices}"};
+constexpr message range_form{"--{option} '{arg}': a range is MIN:MAX", "--{option} '{arg}': диапазон пишется МИН:МАКС"};
+constexpr message range_order{"--{option} '{arg}': MIN is above MAX", "--{option} '{arg}': МИН больше МАКС"};
+constexpr message range_empty{"--{option} '{arg}' holds no value of the series",
+                              "--{option} '{arg}': в нём нет ни одного значения ряда"};
+constexpr message beyond_calculation{
     "these parts give a time constant outside 1e-36 to 1e36 s, beyond what the calculation holds",
     "у этих деталей постоянная времени вне пределов от 1e-36 до 1e36 с, вычисление её не вмещает"};
-constexpr words unreachable{"--freq '{arg}': no positive {part} gives this frequency with the given parts",
-                            "--freq '{arg}': ни одно положительное {part} не даёт такой частоты с заданными деталями"};
-constexpr words needs_beyond{"--freq '{arg}': the parts it needs lie beyond what the calculation holds",
-                             "--freq '{arg}': нужные детали вне пределов, которые вмещает вычисление"};
-constexpr words too_many_lines{
-    "--r-range and --c-range hold too many combinations for a search (more than 1000000 of the parts besides R1)",
-    "--r-range и --c-range дают слишком много сочетаний для поиска (больше 1000000 сочетаний деталей, кроме R1)"};
-constexpr words needs_netlist{"--{} applies only with --netlist or --simulate",
-                              "--{} нужен только вместе с --netlist или --simulate"};
-constexpr words pick_unused{"--pick applies only when the designer lists candidates",
-                            "--pick нужен только там, где есть список сочетаний"};
-constexpr words bad_pick{"--pick '{arg}': a row of the table, from 1 to {rows}",
-                         "--pick '{arg}': номер строки таблицы, от 1 до {rows}"};
-constexpr words bad_pick_number{"--pick '{arg}': the number of a row of the table",
-                                "--pick '{arg}': нужен номер строки таблицы"};
-constexpr words bad_supply{"--supply '{arg}': this circuit takes {min} to {max} V",
-                           "--supply '{arg}': этой схеме нужно от {min} до {max} В"};
-constexpr words no_simulator{"--simulate is not available in this build of zor", "--simulate нет в этой сборке zor"};
-constexpr words nothing_found{"no combination within the ranges can be calculated",
-                              "ни одно сочетание в диапазонах не вычисляется"};
+constexpr message unreachable{
+    "--freq '{arg}': no positive {part} gives this frequency with the given parts",
+    "--freq '{arg}': ни одно положительное {part} не даёт такой частоты с заданными деталями"};
+constexpr message needs_beyond{"--freq '{arg}': the parts it needs lie beyond what the calculation holds",
+                               "--freq '{arg}': нужные детали вне пределов, которые вмещает вычисление"};
+constexpr message too_many_lines{
+    "--r-range and --c-range hold too many combinations for a search (more than 500000 of the parts besides R1)",
+    "--r-range и --c-range дают слишком много сочетаний для поиска (больше 500000 сочетаний деталей, кроме R1)"};
+constexpr message needs_netlist{"--{option} applies only with --netlist or --simulate",
+                                "--{option} нужен только вместе с --netlist или --simulate"};
+constexpr message pick_unused{"--pick applies only when the designer lists candidates",
+                              "--pick нужен только там, где есть список сочетаний"};
+constexpr message bad_pick{"--pick '{arg}': a row of the table, from 1 to {rows}",
+                           "--pick '{arg}': номер строки таблицы, от 1 до {rows}"};
+constexpr message bad_pick_number{"--pick '{arg}': the number of a row of the table",
+                                  "--pick '{arg}': нужен номер строки таблицы"};
+constexpr message bad_supply{"--supply '{arg}': this circuit takes {min} to {max} V",
+                             "--supply '{arg}': этой схеме нужно от {min} до {max} В"};
+constexpr message no_simulator{"--simulate is not available in this build of zor", "--simulate нет в этой сборке zor"};
+constexpr message nothing_found{"no combination within the ranges can be calculated",
+                                "ни одно сочетание в диапазонах не вычисляется"};
 
-// The problems of a value: "{}" the option, "{arg}" the value, "{what}"
-// what was wanted.
-words problem_words(value_problem p) {
+// The problems of a value: "{option}", "{arg}" the value, "{what}" what was
+// wanted, "{found}" what its unit measures, "{unit}" the wanted one's unit.
+message problem_words(value_problem p) {
   switch (p) {
     case value_problem::empty:
-      return {"--{}: the value is empty", "--{}: значение пустое"};
+      return {"--{option}: the value is empty", "--{option}: значение пустое"};
     case value_problem::not_a_number:
-      return {"--{} '{arg}': not a number", "--{} '{arg}': не число"};
+      return {"--{option} '{arg}': not a number", "--{option} '{arg}': не число"};
     case value_problem::unknown_suffix:
-      return {"--{} '{arg}': unknown suffix", "--{} '{arg}': неизвестный суффикс"};
+      return {"--{option} '{arg}': unknown suffix", "--{option} '{arg}': неизвестный суффикс"};
     case value_problem::wrong_unit:
-      return {"--{} '{arg}': {found}, not {what}", "--{} '{arg}': это {found}, а не {what}"};
+      return {"--{option} '{arg}': {found}, not {what}", "--{option} '{arg}': это {found}, а не {what}"};
     case value_problem::zero:
-      return {"--{} '{arg}': must not be zero", "--{} '{arg}': не может быть нулём"};
+      return {"--{option} '{arg}': must not be zero", "--{option} '{arg}': не может быть нулём"};
     case value_problem::negative:
-      return {"--{} '{arg}': must not be negative", "--{} '{arg}': не может быть отрицательным"};
+      return {"--{option} '{arg}': must not be negative", "--{option} '{arg}': не может быть отрицательным"};
     case value_problem::out_of_range:
-      return {"--{} '{arg}': outside 1e-30 to 1e30 {unit}, beyond what the calculation holds",
-              "--{} '{arg}': вне пределов от 1e-30 до 1e30 {unit}, вычисление их не вмещает"};
+      return {"--{option} '{arg}': outside 1e-30 to 1e30 {unit}, beyond what the calculation holds",
+              "--{option} '{arg}': вне пределов от 1e-30 до 1e30 {unit}, вычисление их не вмещает"};
+    case value_problem::ambiguous_comma:
+      return {"--{option} '{arg}' is ambiguous: '{point}' or '{thousands}'? Write either without the comma",
+              "--{option} '{arg}' неоднозначно: '{point}' или '{thousands}'? Напишите одно из них без запятой"};
     case value_problem::too_many_digits:
       break;
   }
-  return {"--{} '{arg}': more than 40 significant digits", "--{} '{arg}': больше 40 значащих цифр"};
+  return {"--{option} '{arg}': more than 40 significant digits", "--{option} '{arg}': больше 40 значащих цифр"};
 }
 
-words quantity_words(quantity q) {
+message quantity_words(quantity q) {
   switch (q) {
     case quantity::resistance:
       return {"a resistance", "сопротивление"};
@@ -211,6 +176,8 @@ words quantity_words(quantity q) {
       return {"a capacitance", "ёмкость"};
     case quantity::frequency:
       return {"a frequency", "частота"};
+    case quantity::time:
+      return {"a time", "время"};
     case quantity::duty:
     case quantity::percent:
       break;
@@ -218,7 +185,7 @@ words quantity_words(quantity q) {
   return {"a duty or a percentage", "заполнение или проценты"};
 }
 
-words unit_words(quantity q) {
+message unit_words(quantity q) {
   switch (q) {
     case quantity::resistance:
       return {"ohms", "Ом"};
@@ -226,6 +193,8 @@ words unit_words(quantity q) {
       return {"farads", "Ф"};
     case quantity::frequency:
       return {"Hz", "Гц"};
+    case quantity::time:
+      return {"s", "с"};
     case quantity::duty:
     case quantity::percent:
       break;
@@ -233,203 +202,255 @@ words unit_words(quantity q) {
   return {"", ""};
 }
 
-std::optional<std::string>& designer::word(std::string_view name) {
-  for (std::size_t i = 0; i < options.size(); ++i) {
-    if (options[i].name == name) return words_.values[i];
+// The byte where the character number `n` of UTF-8 text starts.
+std::size_t character_offset(std::string_view utf8, std::size_t n) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && seen++ == n) return i;
   }
-  return words_.values.back();
+  return utf8.size();
 }
 
-usage_error designer::error(std::string_view option, const words& w, std::string_view argument) const {
-  const std::string_view pattern = lang_ == language::russian ? w.russian : w.english;
-  std::string with_kinds(pattern);
-  if (const auto at = with_kinds.find("{kinds}"); at != std::string::npos) with_kinds.replace(at, 7, circuit_names());
-  return {std::string(option), filled(with_kinds, option, argument)};
+usage_error designer::error(std::string_view option, std::string_view pattern, std::string_view argument) const {
+  // The user's text arrives here as UTF-8; its control characters and
+  // broken bytes are shown escaped, as in every usage error. A long one
+  // shows its first and last characters and its length: '1111…1111' (10000
+  // characters).
+  constexpr std::size_t longest = 64, kept = 4;
+  const std::size_t count = width(argument);
+  std::string shown = shown_argument(argument);
+  std::string with_length(pattern);
+  if (count > longest) {
+    shown = shown_argument(argument.substr(0, character_offset(argument, kept))) + "\u2026" +
+            shown_argument(argument.substr(character_offset(argument, count - kept)));
+    const std::string length = "'" + filled(long_argument.in(lang_), {{"count", std::to_string(count)}});
+    if (const auto at = with_length.find("'{arg}'"); at != std::string::npos) with_length.replace(at + 6, 1, length);
+  }
+  return {std::string(option), filled(with_length, {{"option", option}, {"kinds", circuit_names()}, {"arg", shown}})};
 }
 
 design_outcome designer::fail(const usage_error& e) const {
   design_outcome out;
   out.exit_code = 2;
   out.bad_option = e.option;
-  const std::string_view help =
-      lang_ == language::russian ? "; справка: zor --design --help\n" : "; see 'zor --design --help'\n";
-  std::string line = "zor: ";
-  line += e.line;
-  line += help;
-  out.error = encoded(line, st_.enc);
+  out.error = encoded("zor: " + e.line + std::string(see_help.in(lang_)), st_.enc);
+  // Under --json a program reads the error from standard output too.
+  if (json_) {
+    out.output = encoded("{\"error\":" + json_string(e.line) + ",\"option\":" + json_string(e.option) + "}\n", st_.enc);
+  }
   return out;
 }
 
+// The words are read here rather than by getopt_long: the designer is a
+// library that the page and the tests call many times in one process, while
+// getopt_long keeps its place in globals that each C library resets its own
+// way, and works on a C program's argv; the C libraries the program is built
+// with differ in how they take a long name's start and what they report for
+// it; and the designer's words need none of its short options, every word
+// not starting with "--" being the kind (or one too many).
 std::optional<usage_error> designer::read_words(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string arg = as_utf8(args[i], st_.enc);
     if (!arg.starts_with("--") || arg == "--") {
-      if (words_.kind_given) return error("", unexpected, arg);
-      words_.kind = arg;
-      words_.kind_given = true;
+      if (kind_) return error("", unexpected, arg);
+      kind_ = arg;
       continue;
     }
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     // A long name or an unambiguous start of one.
-    const option_form* chosen = nullptr;
+    const option_row* chosen = nullptr;
     int matches = 0;
-    for (const option_form& o : options) {
-      if (o.name == name) {
-        chosen = &o;
+    for (const option_row& row : option_rows) {
+      if (row.name == name) {
+        chosen = &row;
         matches = 1;
         break;
       }
-      if (!name.empty() && o.name.starts_with(name)) {
-        chosen = &o;
+      if (!name.empty() && row.name.starts_with(name)) {
+        chosen = &row;
         ++matches;
       }
     }
+    if (matches > 1) {
+      // Each option the start could be, in the table's order.
+      std::string could_be;
+      for (const option_row& row : option_rows) {
+        if (row.name.starts_with(name)) could_be += (could_be.empty() ? "--" : ", --") + std::string(row.name);
+      }
+      return error("", filled(ambiguous_option.in(lang_), {{"options", could_be}}), arg.substr(0, equals));
+    }
     if (matches != 1) return error("", unknown_option, arg.substr(0, equals));
-    const std::string_view long_name = chosen->name;
-    std::optional<std::string>& slot = word(long_name);
-    if (slot) return error(long_name, given_twice);
-    if (long_name == "netlist") {
-      slot = netlist_file_word(arg, equals, args, i, words_.kind_given, st_.enc);
-    } else if (!chosen->takes_value) {
-      if (equals != std::string::npos) return error(long_name, takes_no_value);
+    std::optional<std::string>& slot = texts_[index_of(chosen->id)];
+    if (slot) return error(chosen->id, given_twice);
+    if (chosen->form == value_form::flag) {
+      if (equals != std::string::npos) return error(chosen->id, takes_no_value);
       slot = "";
+    } else if (chosen->form == value_form::optional_text) {
+      slot = netlist_file_word(arg, equals, args, i, kind_.has_value(), st_.enc);
     } else if (equals != std::string::npos) {
       slot = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
       slot = as_utf8(args[++i], st_.enc);
     } else {
-      return error(long_name, needs_value);
+      return error(chosen->id, needs_value);
     }
   }
   return std::nullopt;
 }
 
-std::optional<usage_error> designer::value(std::string_view name, quantity q, std::optional<decimal>& out) {
-  const std::optional<std::string>& text = word(name);
-  if (!text) return std::nullopt;
-  auto parsed = parse_value(*text, q);
-  if (const auto* e = std::get_if<value_error>(&parsed)) return value_refused(name, q, *text, *e);
-  out = std::move(std::get<decimal>(parsed));
-  return std::nullopt;
-}
-
-usage_error designer::value_refused(std::string_view name, quantity q, std::string_view text,
-                                    const value_error& e) const {
-  const bool ru = lang_ == language::russian;
-  const words w = problem_words(e.problem);
-  std::string pattern(ru ? w.russian : w.english);
-  const words found = quantity_words(e.unit_found), wanted = quantity_words(q), u = unit_words(q);
-  for (const auto& [key, value] : {std::pair{std::string_view("{found}"), ru ? found.russian : found.english},
-                                   {"{what}", ru ? wanted.russian : wanted.english},
-                                   {"{unit}", ru ? u.russian : u.english}}) {
-    if (const auto at = pattern.find(key); at != std::string::npos) pattern.replace(at, key.size(), value);
+// Every option's value, given or by default, in the table's order, each
+// within its limits. A range waits for the search that uses it.
+std::optional<usage_error> designer::read_values() {
+  for (const option_row& row : option_rows) {
+    option_value& value = values_[index_of(row.id)];
+    const std::optional<std::string>& given_text = text(row.id);
+    if (!given_text && row.follows) {
+      // A tolerance that goes with its series.
+      value = series_tolerance(std::get<series>(values_[index_of(*row.follows)]));
+      continue;
+    }
+    if (!given_text && row.fallback.empty()) continue;
+    const std::string written = given_text ? *given_text : std::string(row.fallback);
+    double magnitude = 0;
+    switch (row.form) {
+      case value_form::flag:
+      case value_form::range:
+        continue;
+      case value_form::text:
+      case value_form::optional_text:
+        value = written;
+        continue;
+      case value_form::number: {
+        auto parsed = parse_value(written, *row.q);
+        if (const auto* e = std::get_if<value_error>(&parsed)) return value_refused(row, written, *e);
+        magnitude = std::get<decimal>(parsed).to_double();
+        value = std::move(std::get<decimal>(parsed));
+        break;
+      }
+      case value_form::series: {
+        const auto s = series_named(written);
+        const auto choices = series_choices(*row.q);
+        if (!s || std::find(choices.begin(), choices.end(), *s) == choices.end()) {
+          std::string names;
+          for (const series c : choices) names += (names.empty() ? "" : ", ") + std::string(series_name(c));
+          return error(row.name, filled(bad_series.in(lang_), {{"choices", names}}), written);
+        }
+        value = *s;
+        continue;
+      }
+      case value_form::whole: {
+        // Digits only, no more of them than the largest value has.
+        const std::size_t most = limit_text(row, row.bounds->max, lang_).size();
+        std::size_t v = 0;
+        const bool digits = !written.empty() && written.size() <= most &&
+                            std::all_of(written.begin(), written.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+        for (const char ch : written) v = digits ? v * 10 + static_cast<std::size_t>(ch - '0') : 0;
+        if (!digits) return limit_refused(row, written);
+        magnitude = static_cast<double>(v);
+        value = v;
+        break;
+      }
+    }
+    if (row.bounds && !row.bounds->admit(magnitude)) return limit_refused(row, written);
   }
-  return {std::string(name), filled(pattern, name, text)};
-}
-
-std::optional<usage_error> designer::series_option(std::string_view name, bool capacitors, series& out) {
-  const std::optional<std::string>& text = word(name);
-  if (!text) return std::nullopt;
-  const auto s = series_named(*text);
-  const bool allowed = s && (capacitors ? *s <= series::e24 : *s >= series::e6);
-  if (!allowed) return error(name, capacitors ? bad_capacitor_series : bad_resistor_series, *text);
-  out = *s;
   return std::nullopt;
 }
 
-std::optional<usage_error> designer::range(std::string_view name, quantity q, series s,
-                                           std::optional<std::pair<decimal, decimal>>& out, std::string_view fallback) {
-  const std::optional<std::string>& given_text = word(name);
-  const std::string text = given_text ? *given_text : std::string(fallback);
-  const std::size_t colon = text.find(':');
-  if (colon == std::string::npos) return error(name, range_form, text);
+std::optional<decimal> designer::number(option o) const {
+  if (const auto* d = std::get_if<decimal>(&values_[index_of(o)])) return *d;
+  return std::nullopt;
+}
+
+usage_error designer::value_refused(const option_row& row, std::string_view text, const value_error& e) const {
+  const quantity q = *row.q;
+  // The two readings of an ambiguous comma come from the user's text too,
+  // shown as it is.
+  const std::string pattern =
+      filled(problem_words(e.problem).in(lang_), {{"found", quantity_words(e.unit_found).in(lang_)},
+                                                  {"what", quantity_words(q).in(lang_)},
+                                                  {"unit", unit_words(q).in(lang_)},
+                                                  {"point", shown_argument(e.as_point)},
+                                                  {"thousands", shown_argument(e.as_thousands)}});
+  return error(row.name, pattern, text);
+}
+
+usage_error designer::limit_refused(const option_row& row, std::string_view text) const {
+  const limits& b = *row.bounds;
+  const std::string pattern =
+      filled(b.refused.in(lang_), {{"min", limit_text(row, b.min, lang_)}, {"max", limit_text(row, b.max, lang_)}});
+  return error(row.name, pattern, text);
+}
+
+std::optional<usage_error> designer::range(option o, std::optional<std::pair<decimal, decimal>>& out) {
+  const option_row& row = row_of(o);
+  const std::string text_of_range = given(o) ? *text(o) : std::string(row.fallback);
+  const std::size_t colon = text_of_range.find(':');
+  if (colon == std::string::npos) return error(o, range_form, text_of_range);
   std::array<decimal, 2> ends;
   for (int i = 0; i < 2; ++i) {
-    const std::string part = i == 0 ? text.substr(0, colon) : text.substr(colon + 1);
-    auto parsed = parse_value(part, q);
+    const std::string part = i == 0 ? text_of_range.substr(0, colon) : text_of_range.substr(colon + 1);
+    auto parsed = parse_value(part, *row.q);
     if (const auto* e = std::get_if<value_error>(&parsed)) {
-      if (e->problem == value_problem::empty) return error(name, range_form, text);
+      if (e->problem == value_problem::empty) return error(o, range_form, text_of_range);
       // The message names the end that is wrong.
-      return value_refused(name, q, part, *e);
+      return value_refused(row, part, *e);
     }
     ends[static_cast<std::size_t>(i)] = std::get<decimal>(parsed);
   }
   const double min = ends[0].to_double(), max = ends[1].to_double();
-  if (min > max) return error(name, range_order, text);
-  if (series_values(s, min, max).empty()) return error(name, range_empty, text);
+  if (min > max) return error(o, range_order, text_of_range);
+  const series s = row.q == quantity::capacitance ? set_.capacitor_series : set_.resistor_series;
+  if (series_values(s, min, max).empty()) return error(o, range_empty, text_of_range);
   out = std::pair{ends[0], ends[1]};
   return std::nullopt;
 }
 
-std::optional<usage_error> designer::tolerance(std::string_view name, decimal fallback, decimal& out) {
-  std::optional<decimal> d;
-  if (auto e = value(name, quantity::percent, d)) return e;
-  if (!d) {
-    out = std::move(fallback);
-    return std::nullopt;
-  }
-  if (d->to_double() >= 100) return error(name, tolerance_range, *word(name));
-  out = std::move(*d);
-  return std::nullopt;
-}
-
 std::optional<usage_error> designer::read_request() {
-  if (!words_.kind_given) return error("kind", needs_kind);
-  set_.c = circuit_named(words_.kind);
-  if (set_.c == nullptr) return error("kind", unknown_kind, words_.kind);
+  if (!kind_) return error("kind", needs_kind);
+  set_.c = circuit_named(*kind_);
+  if (set_.c == nullptr) return error("kind", unknown_kind, *kind_);
   const circuit& c = *set_.c;
-  for (std::string_view name : {"duty", "r2"}) {
-    if (!c.astable && given(name)) return error(name, only_astable);
+  for (const option_row& row : option_rows) {
+    if (!applies(row, c) && given(row.id)) return error(row.id, only_astable);
   }
-  if (auto e = value("freq", quantity::frequency, freq_)) return e;
-  if (auto e = value("duty", quantity::duty, duty_)) return e;
-  if (duty_ && !(duty_->to_double() > 0.5 && duty_->to_double() < 1)) return error("duty", duty_range, *word("duty"));
-  if (auto e = value("r1", quantity::resistance, r1_)) return e;
-  if (auto e = value("r2", quantity::resistance, r2_)) return e;
-  if (auto e = value("c1", quantity::capacitance, c1_)) return e;
-  if (auto e = series_option("series", false, set_.resistor_series)) return e;
-  if (auto e = series_option("cap-series", true, set_.capacitor_series)) return e;
-  if (auto e = tolerance("r-tolerance", series_tolerance(set_.resistor_series), set_.tol.resistors)) return e;
-  if (auto e = tolerance("c-tolerance", decimal::of(10, 0), set_.tol.capacitors)) return e;
-  if (const auto& n = word("count")) {
-    std::size_t v = 0;
-    bool digits = !n->empty() && n->size() <= 3;
-    for (const char ch : *n) {
-      digits = digits && ch >= '0' && ch <= '9';
-      if (digits) v = v * 10 + static_cast<std::size_t>(ch - '0');
-    }
-    if (!digits || v < 1 || v > max_count) return error("count", bad_count, *n);
-    count_ = v;
-  }
-  json_ = given("json");
+  if (auto e = read_values()) return e;
+  freq_ = number(option::freq);
+  duty_ = number(option::duty);
+  r1_ = number(option::r1);
+  r2_ = number(option::r2);
+  c1_ = number(option::c1);
+  set_.resistor_series = std::get<series>(values_[index_of(option::series)]);
+  set_.capacitor_series = std::get<series>(values_[index_of(option::cap_series)]);
+  set_.tol.resistors = *number(option::r_tolerance);
+  set_.tol.capacitors = *number(option::c_tolerance);
+  count_ = std::get<std::size_t>(values_[index_of(option::count)]);
+  json_ = given(option::json);
 
   set_.r1_given = r1_.has_value();
   set_.r2_given = c.astable && r2_.has_value();
   set_.c1_given = c1_.has_value();
   const int missing = missing_parts();
   if (missing == 0) {
-    for (std::string_view name : {"freq", "duty"}) {
-      if (given(name)) return error(name, all_parts_given);
+    for (const option o : {option::freq, option::duty}) {
+      if (given(o)) return error(o, all_parts_given);
     }
   } else if (!freq_) {
-    return error("freq", needs_freq);
+    return error(option::freq, needs_freq);
   }
   if (missing < 2) {
-    for (std::string_view name : {"r-range", "c-range", "count"}) {
-      if (given(name)) return error(name, only_search);
+    for (const option o : {option::r_range, option::c_range, option::count}) {
+      if (given(o)) return error(o, only_search);
     }
   } else {
     const bool resistors_searched = !set_.r1_given || (c.astable && !set_.r2_given);
-    if (given("r-range") && !resistors_searched) return error("r-range", range_unused);
-    if (given("c-range") && set_.c1_given) return error("c-range", range_unused);
+    if (given(option::r_range) && !resistors_searched) return error(option::r_range, range_unused);
+    if (given(option::c_range) && set_.c1_given) return error(option::c_range, range_unused);
     if (resistors_searched) {
-      if (auto e = range("r-range", quantity::resistance, set_.resistor_series, set_.r_range, "1k:1M")) return e;
+      if (auto e = range(option::r_range, set_.r_range)) return e;
     }
     if (!set_.c1_given) {
-      if (auto e = range("c-range", quantity::capacitance, set_.capacitor_series, set_.c_range, "100p:1000u")) {
-        return e;
-      }
+      if (auto e = range(option::c_range, set_.c_range)) return e;
     }
   }
   if (auto e = read_netlist_request()) return e;
@@ -437,8 +458,13 @@ std::optional<usage_error> designer::read_request() {
 }
 
 design_outcome designer::run(const std::vector<std::string>& args) {
+  // Whether the answer, and so an error, is JSON: --json or a start of it,
+  // wherever it stands, before the words are read.
+  for (const std::string& a : args) {
+    if (a.size() > 2 && std::string_view("--json").starts_with(a)) json_ = true;
+  }
   if (auto e = read_words(args)) return fail(*e);
-  if (given("help")) return {0, encoded(help_text(lang_), st_.enc), "", ""};
+  if (given(option::help)) return {0, encoded(help_text(lang_), st_.enc), "", ""};
   if (auto e = read_request()) return fail(*e);
   const int missing = missing_parts();
   if (missing == 0) return with_netlist(all_given());
@@ -449,37 +475,37 @@ design_outcome designer::run(const std::vector<std::string>& args) {
 }
 
 std::optional<usage_error> designer::read_netlist_request() {
-  const bool wanted = given("netlist") || given("simulate");
-  for (std::string_view name : {"pick", "supply"}) {
-    if (given(name) && !wanted) return error(name, needs_netlist);
+  const bool wanted = given(option::netlist) || given(option::simulate);
+  for (const option o : {option::pick, option::supply}) {
+    if (given(o) && !wanted) return error(o, needs_netlist);
   }
-  if (given("pick") && missing_parts() == 0) return error("pick", pick_unused);
-  if (const auto& n = word("pick")) {
+  if (given(option::pick)) {
+    if (missing_parts() == 0) return error(option::pick, pick_unused);
+    const std::string& n = *text(option::pick);
     std::size_t v = 0;
-    bool digits = !n->empty() && n->size() <= 3;
-    for (const char ch : *n) {
-      digits = digits && ch >= '0' && ch <= '9';
-      if (digits) v = v * 10 + static_cast<std::size_t>(ch - '0');
-    }
-    if (!digits || v < 1) return error("pick", bad_pick_number, *n);
+    const bool digits = !n.empty() && n.size() <= 3 &&
+                        std::all_of(n.begin(), n.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    for (const char ch : n) v = digits ? v * 10 + static_cast<std::size_t>(ch - '0') : 0;
+    if (v < 1) return error(option::pick, bad_pick_number, n);
     pick_ = v;
   }
   const supply_limits limits = supply_limits_of(*set_.c);
   supply_ = limits.fallback;
-  if (const auto& text = word("supply")) {
-    const auto v = supply_volts(*text);
+  if (given(option::supply)) {
+    const auto v = supply_volts(*text(option::supply));
     if (!v || *v < limits.min || *v > limits.max) {
-      usage_error e = error("supply", bad_supply, *text);
-      for (const auto& [key, value] : {std::pair{std::string_view("{min}"), limits.min}, {"{max}", limits.max}}) {
-        std::string shown = json_number(value);
-        if (lang_ == language::russian) std::replace(shown.begin(), shown.end(), '.', ',');
-        e.line.replace(e.line.find(key), key.size(), shown);
-      }
-      return e;
+      const auto shown = [this](double x) {
+        std::string t = json_number(x);
+        if (lang_ == language::russian) std::replace(t.begin(), t.end(), '.', ',');
+        return t;
+      };
+      const std::string pattern =
+          filled(bad_supply.in(lang_), {{"min", shown(limits.min)}, {"max", shown(limits.max)}});
+      return error(row_of(option::supply).name, pattern, *text(option::supply));
     }
     supply_ = *v;
   }
-  if (given("simulate") && sim_ == nullptr) return error("simulate", no_simulator);
+  if (given(option::simulate) && sim_ == nullptr) return error(option::simulate, no_simulator);
   return std::nullopt;
 }
 
@@ -489,9 +515,8 @@ design_outcome designer::with_netlist(design_outcome out) {
   if (out.exit_code != 0) return out;
   const circuit& c = *set_.c;
   if (pick_ && *pick_ > designs_.size()) {
-    usage_error e = error("pick", bad_pick, *word("pick"));
-    e.line.replace(e.line.find("{rows}"), 6, std::to_string(designs_.size()));
-    return fail(e);
+    const std::string pattern = filled(bad_pick.in(lang_), {{"rows", std::to_string(designs_.size())}});
+    return fail(error(row_of(option::pick).name, pattern, *text(option::pick)));
   }
   std::string output = as_utf8(out.output, st_.enc);
   if (json_) {
@@ -500,7 +525,7 @@ design_outcome designer::with_netlist(design_outcome out) {
     output += text_of_bands(c, designs_, st_);
   }
   const std::size_t row = pick_.value_or(1);
-  if (given("simulate")) {
+  if (given(option::simulate)) {
     // The picked row, or every listed one.
     std::vector<simulated_row> rows;
     for (std::size_t i = 0; i < designs_.size(); ++i) {
@@ -519,17 +544,17 @@ design_outcome designer::with_netlist(design_outcome out) {
       output += text_of_simulations(rows, designs_, supply_, st_);
     }
   }
-  if (given("netlist")) {
+  if (given(option::netlist)) {
     const designed& d = designs_[row - 1];
-    const std::string text = netlist_of(c, d.p, supply_, d.frequency).text();
-    const std::string& file = *word("netlist");
+    const std::string netlist_text = netlist_of(c, d.p, supply_, d.frequency).text();
+    const std::string& file = *text(option::netlist);
     if (!file.empty()) {
       out.file = file;
-      out.file_content = text;
+      out.file_content = netlist_text;
     } else if (json_) {
-      add_json_field(output, "netlist", json_string(text));
+      add_json_field(output, "netlist", json_string(netlist_text));
     } else {
-      output = text;
+      output = netlist_text;
     }
   }
   out.output = encoded(output, st_.enc);
@@ -541,7 +566,14 @@ int designer::missing_parts() const { return !set_.r1_given + (set_.c->astable &
 
 // The frequency and duty asked for, as the search and its ranking take them.
 target designer::wanted() const {
-  return {freq_->to_double(), duty_ ? std::optional(duty_->to_double()) : std::nullopt};
+  target t{freq_->to_double(), duty_ ? std::optional(duty_->to_double()) : std::nullopt};
+  t.frequency_exactly = *freq_;
+  return t;
+}
+
+design_outcome designer::answer(const found& f) {
+  for (const candidate& k : f.candidates) designs_.push_back({k.p, k.e.nominal.frequency});
+  return {0, encoded(json_ ? json_of_found(set_, f, st_) : text_of_found(set_, f, st_), st_.enc), "", ""};
 }
 
 design_outcome designer::all_given() {
@@ -549,8 +581,9 @@ design_outcome designer::all_given() {
   const parts p{*r1_, c.astable ? *r2_ : decimal{}, *c1_};
   if (!calculable(c, values_of(p))) return fail(error("", beyond_calculation));
   const evaluation e = evaluate(c, p, set_.tol);
+  const std::vector<warning> w = part_warnings(c, p, e.nominal.frequency);
   designs_ = {{p, e.nominal.frequency}};
-  return {0, json_ ? json_of_parts(c, p, e) : encoded(text_of_parts(set_, p, e, st_), st_.enc), "", ""};
+  return {0, encoded(json_ ? json_of_parts(set_, p, e, w, st_) : text_of_parts(set_, p, e, w, st_), st_.enc), "", ""};
 }
 
 design_outcome designer::one_missing(part_slot missing) {
@@ -560,12 +593,11 @@ design_outcome designer::one_missing(part_slot missing) {
   const double x = exact_part(c, missing, values_of(p), t.frequency);
   const std::string_view missing_name = missing == part_slot::r1 ? "R1" : missing == part_slot::r2 ? "R2" : "C1";
   if (!(x > 0)) {
-    const words& w = unreachable;
-    std::string pattern(lang_ == language::russian ? w.russian : w.english);
-    pattern.replace(pattern.find("{part}"), 6, missing_name);
-    return fail(error("freq", {pattern, pattern}, *word("freq")));
+    const std::string pattern = filled(unreachable.in(lang_), {{"part", missing_name}});
+    return fail(error(row_of(option::freq).name, pattern, *text(option::freq)));
   }
-  if (!(x >= 1e-40 && x <= 1e40)) return fail(error("freq", needs_beyond, *word("freq")));
+  // Within what a value may be, so that the part reads back as typed.
+  if (!(x >= 1e-30 && x <= 1e30)) return fail(error(option::freq, needs_beyond, *text(option::freq)));
 
   // The nearest series values below and above; one when the exact value is
   // a series value.
@@ -591,10 +623,23 @@ design_outcome designer::one_missing(part_slot missing) {
     if (!calculable(c, values_of(with))) continue;
     f.candidates.push_back(assess(c, with, t, set_.tol));
   }
-  if (f.candidates.empty()) return fail(error("freq", needs_beyond, *word("freq")));
-  std::sort(f.candidates.begin(), f.candidates.end(), better);
-  for (const candidate& k : f.candidates) designs_.push_back({k.p, k.e.nominal.frequency});
-  return {0, json_ ? json_of_found(c, f) : encoded(text_of_found(set_, f, st_), st_.enc), "", ""};
+  if (f.candidates.empty()) return fail(error(option::freq, needs_beyond, *text(option::freq)));
+  // The part is chosen for the frequency; the duty follows from it, so the
+  // frequency's error ranks first.
+  std::sort(f.candidates.begin(), f.candidates.end(), [](const candidate& a, const candidate& b) {
+    const double ea = std::round(std::fabs(a.error) * 1e10), eb = std::round(std::fabs(b.error) * 1e10);
+    return ea != eb ? ea < eb : better(a, b);
+  });
+  if (c.astable && t.duty) {
+    part_values exactly = values_of(p);
+    (missing == part_slot::r1 ? exactly.r1 : missing == part_slot::r2 ? exactly.r2 : exactly.c1) = x;
+    const double duty = approximate_duty(c, exactly);
+    // Off by more than one percentage point.
+    if (std::fabs(duty - *t.duty) > 0.01) f.warnings.push_back({warning_kind::duty_not_met, "", duty, {}, *t.duty});
+  }
+  const std::vector<warning> w = part_warnings(c, f.candidates.front().p, t.frequency);
+  f.warnings.insert(f.warnings.end(), w.begin(), w.end());
+  return answer(f);
 }
 
 design_outcome designer::search() {
@@ -608,19 +653,26 @@ design_outcome designer::search() {
   const choices r1 = choices_of(r1_, set_.resistor_series, set_.r_range);
   const choices r2 = c.astable ? choices_of(r2_, set_.resistor_series, set_.r_range) : choices{};
   const choices c1 = choices_of(c1_, set_.capacitor_series, set_.c_range);
-  if (search_lines(c, r1, r2, c1) > max_search_lines) return fail(error("r-range", too_many_lines));
+  if (search_lines(c, r1, r2, c1) > max_search_lines) return fail(error(option::r_range, too_many_lines));
   found f;
   f.wanted = t;
-  f.candidates = best_combinations(c, r1, r2, c1, t, set_.tol, count_);
+  const search_result r = best_combinations(c, r1, r2, c1, t, set_.tol, count_);
+  f.candidates = r.candidates;
   if (f.candidates.empty()) return fail(error("", nothing_found));
-  for (const candidate& k : f.candidates) designs_.push_back({k.p, k.e.nominal.frequency});
-  return {0, json_ ? json_of_found(c, f) : encoded(text_of_found(set_, f, st_), st_.enc), "", ""};
+  if (r.outside) f.warnings.push_back({warning_kind::outside_reach, "", 0, r.reach, 0});
+  if (t.duty && r.duty_reach && (*t.duty < r.duty_reach->min || *t.duty > r.duty_reach->max)) {
+    f.warnings.push_back({warning_kind::duty_unreachable, "", 0, *r.duty_reach, *t.duty});
+  }
+  const std::vector<warning> w = part_warnings(c, f.candidates.front().p, t.frequency);
+  f.warnings.insert(f.warnings.end(), w.begin(), w.end());
+  return answer(f);
 }
 
 }  // namespace
 
-design_outcome run_design(const std::vector<std::string>& args, language lang, encoding text_encoding, simulator* sim) {
-  return designer(lang, text_encoding, sim).run(args);
+design_outcome run_design(const std::vector<std::string>& args, language lang, encoding text_encoding,
+                          std::size_t columns, simulator* sim) {
+  return designer(lang, text_encoding, columns, sim).run(args);
 }
 
 std::string design_help(language lang, encoding text_encoding) { return encoded(help_text(lang), text_encoding); }

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "text/cp866.hpp"
-
 namespace zor::design {
 namespace {
 
@@ -177,43 +175,6 @@ std::string json_string(std::string_view utf8) {
     }
   }
   return out + "\"";
-}
-
-std::string encoded(std::string_view utf8, encoding e) {
-  if (e == encoding::utf8) return std::string(utf8);
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const long c = cp866::decode_utf8(utf8, i);
-    if (c == '\n' || c == '\r' || c == '\t') {
-      out += static_cast<char>(c);
-      continue;
-    }
-    const int b = c < 0 ? -1 : cp866::from_unicode(static_cast<char32_t>(c));
-    out += b < 0 ? '?' : static_cast<char>(b);
-  }
-  return out;
-}
-
-std::string as_utf8(std::string_view text, encoding e) {
-  if (e == encoding::utf8) return std::string(text);
-  std::string out;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      out += c;
-    } else {
-      out += utf8_glyphs[b].view();
-    }
-  }
-  return out;
-}
-
-std::size_t width(std::string_view utf8) {
-  std::size_t n = 0;
-  for (const char c : utf8) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  }
-  return n;
 }
 
 }  // namespace zor::design

@@ -34,11 +34,4 @@ std::string json_number(double v);
 // A JSON string of UTF-8 text.
 std::string json_string(std::string_view utf8);
 
-// UTF-8 text in encoding e: a character code page 866 lacks becomes "?".
-std::string encoded(std::string_view utf8, encoding e);
-// Text in encoding e as UTF-8.
-std::string as_utf8(std::string_view text, encoding e);
-// The characters of UTF-8 text, for lining up columns.
-std::size_t width(std::string_view utf8);
-
 }  // namespace zor::design

@@ -1,7 +1,9 @@
 #include "design/netlist.hpp"
 
-#include <charconv>
+#include <clocale>
+#include <cstdio>
 
+#include "calc/generators.hpp"
 #include "design/models.hpp"
 
 namespace zor::design {
@@ -9,11 +11,7 @@ namespace {
 
 // Nine significant digits, in the form SPICE reads (no unit letters), with
 // a decimal point whatever the locale.
-std::string number(double v) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 9).ptr;
-  return {text, end};
-}
+std::string number(double v) { return c_number(v, "%.9g"); }
 
 std::string value(const decimal& d) { return d.typed(24); }
 
@@ -46,7 +44,7 @@ device gate_device(generator g) {
 // output into the second gate's inputs and through R1 back, the second
 // gate's output the generator's, with C1 back to the first gate.
 void gates(element_lines& e, const circuit& c, const parts& p) {
-  const device d = gate_device(c.screen);
+  const device d = gate_device(c.record->kind);
   const std::string name(model_name(d));
   const bool two_inputs = d != device::inverter_gate;
   const std::string first = two_inputs ? "gate1_in gate1_in" : "gate1_in";
@@ -104,17 +102,41 @@ void multivibrator(element_lines& e, const parts& p) {
   e.text += model_text(device::npn);
 }
 
-std::string title(const circuit& c) { return "* zor: " + circuit_description(c, false) + ", as the screen draws it\n"; }
+// The NE555's circuits: the screen's and the designer's astable.
+bool on_timer(const circuit& c) {
+  return c.record->kind == generator::ne555 || c.record->kind == generator::ne555_astable;
+}
+
+// The description's first line (the multivibrator's has a second).
+std::string title(const circuit& c) {
+  const std::string d = circuit_description(c, false);
+  return "* zor: " + d.substr(0, d.find('\n')) + ", as the screen draws it\n";
+}
 
 }  // namespace
 
+std::string c_number(double v, const char* format) {
+  char text[40];
+  std::snprintf(text, sizeof text, format, v);
+  std::string out = text;
+  // The locale's decimal point, which may be a comma.
+  const std::string_view point = std::localeconv()->decimal_point;
+  if (point != ".") {
+    if (const auto at = out.find(point); at != std::string::npos) out.replace(at, point.size(), ".");
+  }
+  return out;
+}
+
 supply_limits supply_limits_of(const circuit& c) {
-  if (c.screen == generator::ne555) return {4.5, 16, 9};
-  if (c.screen == generator::multivibrator) return {3, 15, 9};
+  if (on_timer(c)) return {4.5, 16, 9};
+  if (c.record->kind == generator::multivibrator) return {3, 15, 9};
   return {3, 15, 5};
 }
 
+int steps_per_period(const circuit&) { return 1000; }
+
 netlist netlist_of(const circuit& c, const parts& p, double supply, double formula_frequency, int steps) {
+  if (steps == 0) steps = steps_per_period(c);
   netlist n;
   analysis& a = n.plan;
   a.formula_frequency = formula_frequency;
@@ -123,7 +145,7 @@ netlist netlist_of(const circuit& c, const parts& p, double supply, double formu
   a.max_step = 1 / (formula_frequency * steps);
   // Room for the periods of a circuit running down to 0.6 of the formula.
   a.stop = 16 / formula_frequency;
-  a.probe = c.screen == generator::multivibrator ? "col2" : "out";
+  a.probe = c.record->kind == generator::multivibrator ? "col2" : "out";
   a.threshold = supply / 2;
 
   element_lines e;
@@ -134,9 +156,9 @@ netlist netlist_of(const circuit& c, const parts& p, double supply, double formu
                 number(formula_frequency) + " Hz\n";
   e.text += parts_line;
   e.add("vu u 0 " + number(supply), "The supply, +U");
-  if (c.screen == generator::ne555) {
+  if (on_timer(c)) {
     timer(e, c, p);
-  } else if (c.screen == generator::multivibrator) {
+  } else if (c.record->kind == generator::multivibrator) {
     multivibrator(e, p);
   } else {
     gates(e, c, p);

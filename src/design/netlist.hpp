@@ -12,6 +12,10 @@
 
 namespace zor::design {
 
+// `v` by the printf format `format` (one conversion of a double), with a
+// decimal point whatever the locale: SPICE's notation and the designer's.
+std::string c_number(double v, const char* format);
+
 // The supplies a circuit's parts take, in volts, and the one a netlist has
 // when none is asked for.
 struct supply_limits {
@@ -39,13 +43,15 @@ struct netlist {
   std::string text() const;
 };
 
-// The time steps of a period of the formula's frequency: enough that
-// halving the step moves the measured frequency by less than 0.5 %.
-inline constexpr int steps_per_period = 1000;
+// The time steps a period of the formula's frequency takes, integrated by
+// Gear's rule: enough over the grid of scripts/simulate-bands that halving
+// the step moves the frequency by less than 0.5 % where it settles at all.
+// (The trapezoidal rule rings on the fast nodes at such steps, and needs
+// twenty times as many.)
+int steps_per_period(const circuit& c);
 
 // `formula_frequency`: the designer's nominal frequency for the parts;
-// `supply` within the circuit's limits.
-netlist netlist_of(const circuit& c, const parts& p, double supply, double formula_frequency,
-                   int steps = steps_per_period);
+// `supply` within the circuit's limits; `steps` a period, or the circuit's.
+netlist netlist_of(const circuit& c, const parts& p, double supply, double formula_frequency, int steps = 0);
 
 }  // namespace zor::design

@@ -1,9 +1,9 @@
 #include "design/netlist_request.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 
+#include "design/netlist.hpp"
 #include "design/report.hpp"
 
 namespace zor::design {
@@ -11,9 +11,7 @@ namespace {
 
 // "1.190", or "1,190" in Russian.
 std::string ratio_text(double v, const style& st, int decimals = 3) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals).ptr;
-  std::string out(text, end);
+  std::string out = c_number(v, decimals == 2 ? "%.2f" : "%.3f");
   if (st.lang == language::russian) {
     for (char& ch : out) {
       if (ch == '.') ch = ',';
@@ -24,9 +22,7 @@ std::string ratio_text(double v, const style& st, int decimals = 3) {
 
 // "4.5", or "4,5" in Russian.
 std::string number_text(double v, const style& st) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-  std::string out(text, end);
+  std::string out = c_number(v, "%g");
   if (st.lang == language::russian) {
     for (char& ch : out) {
       if (ch == '.') ch = ',';
@@ -77,7 +73,9 @@ std::string ohms_text(double v, const style& st) {
 
 const simulated_band* band_of(const circuit& c, double r1) {
   for (const simulated_band& b : bands) {
-    if (b.kind == c.name && r1 >= b.r1_min && r1 <= b.r1_max) return &b;
+    // Each decade holds its lower end, the last its upper end too.
+    const bool last = b.r1_max == bands[std::size(bands) - 1].r1_max;
+    if (b.kind == c.name && r1 >= b.r1_min && (r1 < b.r1_max || (last && r1 == b.r1_max))) return &b;
   }
   return nullptr;
 }
@@ -155,10 +153,19 @@ std::optional<double> supply_volts(const std::string& utf8) {
   for (const char ch : text) {
     if (!((ch >= '0' && ch <= '9') || ch == '.')) return std::nullopt;
   }
-  double v = 0;
-  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (problem != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
+  // Digits with at most one point, read whatever the locale.
+  double whole = 0, scale = 0;
+  for (const char ch : text) {
+    if (ch == '.') {
+      if (scale != 0) return std::nullopt;
+      scale = 1;
+    } else {
+      whole = whole * 10 + (ch - '0');
+      scale *= 10;
+    }
+  }
+  if (text == ".") return std::nullopt;
+  return scale > 0 ? whole / scale : whole;
 }
 
 std::string simulation_failure_text(const simulation_result& r, language lang) {

@@ -1,20 +1,52 @@
 #include "design/report.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+
+#include "calc/generators.hpp"
+#include "text/message.hpp"
 
 namespace zor::design {
 namespace {
 
-// A text in both languages, UTF-8.
-struct words {
-  std::string_view english;
-  std::string_view russian;
-  std::string_view in(language l) const { return l == language::russian ? russian : english; }
-};
+constexpr message tolerance_word{"tolerance", "допуск"};
+constexpr message not_in{"not in", "нет в"};
+constexpr message warning_word{"warning: ", "внимание: "};
 
-constexpr words tolerance_word{"tolerance", "допуск"};
-constexpr words not_in{"not in", "нет в"};
+// Lines of columns, each as wide as its widest cell, two blanks apart; a
+// row of one cell is a line of its own, outside the columns.
+std::vector<std::string> table_lines(const std::vector<std::vector<std::string>>& rows) {
+  std::vector<std::size_t> widths;
+  for (const auto& row : rows) {
+    if (row.size() < 2) continue;
+    if (widths.size() < row.size()) widths.resize(row.size());
+    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], width(row[i]));
+  }
+  std::vector<std::string> out;
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      line += row[i];
+      if (i + 1 < row.size()) line += std::string(widths[i] - width(row[i]) + 2, ' ');
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
 
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+std::size_t widest(const std::vector<std::string>& lines) {
+  std::size_t w = 0;
+  for (const std::string& l : lines) w = std::max(w, width(l));
+  return w;
+}
 
 std::string head(const circuit& c, const style& st) {
   return std::string(c.name) + ": " + circuit_description(c, st.lang == language::russian) + "\n";
@@ -37,6 +69,118 @@ std::string range_text(const interval& i, unit u, const style& st) {
 
 std::string percent_range(const interval& i, const style& st) {
   return percent(i.min, false, st) + ".." + percent(i.max, false, st);
+}
+
+// An error below 1e-9 is the arithmetic's rounding: 0.
+std::string error_text(double error, const style& st) {
+  return std::fabs(error) < 1e-9 ? "0 %" : percent(error, true, st);
+}
+
+// A difference of duties in percentage points.
+std::string points_text(double difference, const style& st) {
+  std::string text = std::fabs(difference) < 1e-9 ? "0 %" : percent(difference, true, st);
+  text.erase(text.size() - 1);
+  return text + (st.lang == language::russian ? "п.п." : "pp");
+}
+
+std::string warning_text(const warning& w, const style& st) {
+  const bool ru = st.lang == language::russian;
+  const unit u = w.part == "C1" ? unit::farad : unit::ohm;
+  const std::string part = std::string(w.part) + " = " + rounded_value(w.value, u, st);
+  switch (w.kind) {
+    case warning_kind::outside_reach:
+      return std::string(ru ? "в диапазонах достижима частота только от " : "the ranges reach only ") +
+             rounded_value(w.span.min, unit::hertz, st) + (ru ? " до " : " to ") +
+             rounded_value(w.span.max, unit::hertz, st) +
+             (ru ? "; показано ближайшее сочетание" : "; the nearest combination is shown");
+    case warning_kind::duty_unreachable:
+      return std::string(ru ? "с этими деталями заполнение только от " : "these parts reach a duty of only ") +
+             percent(w.span.min, false, st) + (ru ? " до " : " to ") + percent(w.span.max, false, st) +
+             (ru ? "; подбор по ближайшему из них" : "; ranked by the nearest of them");
+    case warning_kind::duty_not_met:
+      return std::string(ru ? "при этой частоте детали дают заполнение "
+                            : "at this frequency the parts give a duty of ") +
+             percent(w.value, false, st) + (ru ? ", а не " : ", not ") + percent(w.wanted, false, st);
+    case warning_kind::small_resistor:
+      return part + (ru ? " меньше 1 кОм: заметны сопротивление и ток выхода, который его питает"
+                        : " is below 1 kΩ, where the resistance and current of the output driving it count");
+    case warning_kind::large_resistor:
+      return part + (ru ? " больше 10 МОм: заметны утечки и входные токи"
+                        : " is above 10 MΩ, where leakage and input currents count");
+    case warning_kind::small_capacitor:
+      return part + (ru ? " меньше 100 пФ: ёмкость монтажа сравнима с ним"
+                        : " is below 100 pF, where stray capacitance rivals it");
+    case warning_kind::large_capacitor:
+      return part + (ru ? " больше 100 мкФ: такой электролитический конденсатор с его утечкой и разбросом портит время"
+                        : " is above 100 µF, an electrolytic whose leakage and spread spoil the timing");
+    case warning_kind::beyond_chip:
+      break;
+  }
+  const bool gates = w.part != "NE555";
+  return rounded_value(w.span.max, unit::hertz, st) + (ru ? " выше примерно " : " is above about ") +
+         rounded_value(w.span.min, unit::hertz, st) +
+         (gates ? (ru ? ", предела логики серии 4000 при 5 В" : ", as far as 4000-series gates at 5 V go")
+                : (ru ? ", предела таймера NE555" : ", as far as the NE555 goes"));
+}
+
+std::string_view warning_code(warning_kind k) {
+  switch (k) {
+    case warning_kind::outside_reach:
+      return "outside_reach";
+    case warning_kind::duty_unreachable:
+      return "duty_unreachable";
+    case warning_kind::duty_not_met:
+      return "duty_not_met";
+    case warning_kind::small_resistor:
+      return "small_resistor";
+    case warning_kind::large_resistor:
+      return "large_resistor";
+    case warning_kind::small_capacitor:
+      return "small_capacitor";
+    case warning_kind::large_capacitor:
+      return "large_capacitor";
+    case warning_kind::beyond_chip:
+      break;
+  }
+  return "beyond_chip";
+}
+
+std::string warning_lines(const std::vector<warning>& ws, const style& st) {
+  std::string out;
+  for (const warning& w : ws) out += std::string(warning_word.in(st.lang)) + warning_text(w, st) + "\n";
+  return out;
+}
+
+std::string json_warnings(const std::vector<warning>& ws, const style& st) {
+  std::string out = ",\"warnings\":[";
+  for (std::size_t i = 0; i < ws.size(); ++i) {
+    if (i > 0) out += ",";
+    out += "{\"code\":" + json_string(warning_code(ws[i].kind)) +
+           ",\"message\":" + json_string(warning_text(ws[i], st)) + "}";
+  }
+  return out + "]";
+}
+
+std::string json_pair(double a, double b) { return "[" + json_number(a) + "," + json_number(b) + "]"; }
+
+// What the request set, as the text's lines above the table say it.
+std::string json_settings(const setting& s) {
+  const circuit& c = *s.c;
+  std::string out = ",\"settings\":{\"series\":" + json_string(series_name(s.resistor_series)) +
+                    ",\"cap_series\":" + json_string(series_name(s.capacitor_series)) +
+                    ",\"r_tolerance\":" + json_number(s.tol.resistors.to_double()) +
+                    ",\"c_tolerance\":" + json_number(s.tol.capacitors.to_double());
+  if (s.r_range) out += ",\"r_range\":" + json_pair(s.r_range->first.to_double(), s.r_range->second.to_double());
+  if (s.c_range) out += ",\"c_range\":" + json_pair(s.c_range->first.to_double(), s.c_range->second.to_double());
+  out += ",\"given\":[";
+  bool first = true;
+  for (const auto& [name, given] : {std::pair{"r1", s.r1_given}, {"r2", c.astable && s.r2_given}, {"c1", s.c1_given}}) {
+    if (!given) continue;
+    if (!first) out += ",";
+    out += json_string(name);
+    first = false;
+  }
+  return out + "]}";
 }
 
 // "kind", the parts and the results: the fields of one evaluation.
@@ -63,18 +207,11 @@ std::string json_fields(const circuit& c, const parts& p, const evaluation& e) {
     out += ",\"duty\":";
     out += json_number(e.nominal.duty);
   }
-  const auto pair = [](const interval& i) {
-    std::string text = "[";
-    text += json_number(i.min);
-    text += ",";
-    text += json_number(i.max);
-    return text + "]";
-  };
   out += ",\"range\":{\"frequency_hz\":";
-  out += pair(e.frequency) + ",\"period_s\":" + pair(e.period);
+  out += json_pair(e.frequency.min, e.frequency.max) + ",\"period_s\":" + json_pair(e.period.min, e.period.max);
   if (c.astable) {
     out += ",\"duty\":";
-    out += pair(e.duty);
+    out += json_pair(e.duty.min, e.duty.max);
   }
   return out + "}";
 }
@@ -129,28 +266,57 @@ std::string part_line(const setting& s, part_slot slot, const parts& given, cons
   return out + ", " + tolerance_text(tol, st) + "\n";
 }
 
-}  // namespace
-
-std::string table(const std::vector<std::vector<std::string>>& rows) {
-  std::vector<std::size_t> widths;
-  for (const auto& row : rows) {
-    if (widths.size() < row.size()) widths.resize(row.size());
-    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], width(row[i]));
-  }
-  std::string out;
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      line += row[i];
-      if (i + 1 < row.size()) line += std::string(widths[i] - width(row[i]) + 2, ' ');
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line + "\n";
+// "also ×10, ×100": the copies folded into a row.
+std::string also_text(const candidate& k, const style& st) {
+  std::string out = st.lang == language::russian ? "также ×" : "also ×";
+  for (std::size_t i = 0; i < k.also.size(); ++i) {
+    if (i > 0) out += ", ×";
+    out += exact_number(decimal::of(1, k.also[i]), st);
   }
   return out;
 }
 
-std::string text_of_parts(const setting& s, const parts& p, const evaluation& e, const style& st) {
+}  // namespace
+
+std::string table(const std::vector<std::vector<std::string>>& rows) { return joined(table_lines(rows)); }
+
+std::vector<warning> part_warnings(const circuit& c, const parts& p, double frequency) {
+  std::vector<warning> out;
+  const part_values v = values_of(p);
+  // Below 1 kOhm the timing resistor loads the output that drives it (a
+  // 4000-series output at 5 V sources or sinks about 0.5 mA at 0.4 V from
+  // its rail, an NE555's discharge pin is rated to tens of mA); above
+  // 10 MOhm the input and leakage currents (up to 100 nA at the NE555's
+  // threshold and discharge pins, whose sum of resistors the data sheets
+  // keep below 20 MOhm at 15 V) shift the thresholds.
+  const auto resistor = [&](std::string_view name, double r) {
+    if (r < 1e3) out.push_back({warning_kind::small_resistor, name, r, {}, 0});
+    if (r > 1e7) out.push_back({warning_kind::large_resistor, name, r, {}, 0});
+  };
+  resistor("R1", v.r1);
+  if (c.astable) resistor("R2", v.r2);
+  // Below 100 pF the wiring's few picofarads and a gate's 5 to 7.5 pF of
+  // input capacitance are a large part of C1; above 100 uF only an
+  // electrolytic has the value, whose leakage and -20..+80 % spread the
+  // gates' high-impedance inputs do not tolerate.
+  if (v.c1 < 1e-10) out.push_back({warning_kind::small_capacitor, "C1", v.c1, {}, 0});
+  const bool gates =
+      (c.record->kind == generator::nand || c.record->kind == generator::nor || c.record->kind == generator::inverter);
+  if (gates && v.c1 > 1e-4) out.push_back({warning_kind::large_capacitor, "C1", v.c1, {}, 0});
+  // 4000-series gates at 5 V switch in about 110-120 ns each (250 ns at
+  // most, 50 pF load) with 90 ns edges: above about 1 MHz two gates' delays
+  // are a large part of the period. The NE555's output rises and falls in
+  // about 100 ns (300 ns at most) and turns off in 0.5 us, a few per cent
+  // of the period at about 100 kHz.
+  const bool ne555 = c.astable || c.record->kind == generator::ne555;
+  const double chip = gates ? 1e6 : ne555 ? 1e5 : 0;
+  if (chip > 0 && frequency > chip)
+    out.push_back({warning_kind::beyond_chip, gates ? "4000" : "NE555", 0, {chip, frequency}, 0});
+  return out;
+}
+
+std::string text_of_parts(const setting& s, const parts& p, const evaluation& e, const std::vector<warning>& w,
+                          const style& st) {
   const circuit& c = *s.c;
   const bool ru = st.lang == language::russian;
   std::string out = head(c, st);
@@ -161,8 +327,9 @@ std::string text_of_parts(const setting& s, const parts& p, const evaluation& e,
   }
   out += ", ";
   out += tolerance_text(s.tol.resistors, st) + "\n";
-  out += given_part("C1", p.c1, unit::farad, s.capacitor_series, st) + ", " + tolerance_text(s.tol.capacitors, st) +
-         "\n\n";
+  out +=
+      given_part("C1", p.c1, unit::farad, s.capacitor_series, st) + ", " + tolerance_text(s.tol.capacitors, st) + "\n";
+  out += warning_lines(w, st) + "\n";
   std::vector<std::vector<std::string>> rows;
   rows.push_back({"", ru ? "значение" : "value", ru ? "мин." : "min", ru ? "макс." : "max"});
   rows.push_back({ru ? "частота" : "frequency", rounded_value(e.nominal.frequency, unit::hertz, st),
@@ -170,17 +337,19 @@ std::string text_of_parts(const setting& s, const parts& p, const evaluation& e,
   rows.push_back({ru ? "период" : "period", rounded_value(e.nominal.period, unit::second, st),
                   rounded_value(e.period.min, unit::second, st), rounded_value(e.period.max, unit::second, st)});
   if (c.astable) {
-    rows.push_back({ru ? "импульс" : "high time", rounded_value(e.nominal.high, unit::second, st)});
-    rows.push_back({ru ? "пауза" : "low time", rounded_value(e.nominal.low, unit::second, st)});
+    rows.push_back({ru ? "импульс" : "high time", rounded_value(e.nominal.high, unit::second, st), "", ""});
+    rows.push_back({ru ? "пауза" : "low time", rounded_value(e.nominal.low, unit::second, st), "", ""});
     rows.push_back({ru ? "заполнение" : "duty", percent(e.nominal.duty, false, st), percent(e.duty.min, false, st),
                     percent(e.duty.max, false, st)});
   }
   return out + table(rows);
 }
 
-std::string json_of_parts(const circuit& c, const parts& p, const evaluation& e) {
+std::string json_of_parts(const setting& s, const parts& p, const evaluation& e, const std::vector<warning>& w,
+                          const style& st) {
   std::string out = "{";
-  out += json_fields(c, p, e);
+  out += json_fields(*s.c, p, e);
+  out += json_settings(s) + json_warnings(w, st);
   return out + "}\n";
 }
 
@@ -203,34 +372,59 @@ std::string text_of_found(const setting& s, const found& f, const style& st) {
     out +=
         std::string(slot_name(*f.missing)) + (ru ? " точно = " : " exactly = ") + rounded_value(f.exact, u, st) + "\n";
   }
-  out += "\n";
+  out += warning_lines(f.warnings, st) + "\n";
 
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> header = {"", "R1"};
-  if (c.astable) header.push_back("R2");
-  header.insert(header.end(), {"C1", ru ? "частота" : "frequency", ru ? "ошибка" : "error"});
-  if (c.astable) header.push_back(ru ? "заполнение" : "duty");
-  if (with_duty) header.push_back(ru ? "ошибка" : "error");
-  header.push_back(ru ? "частота с допусками" : "frequency with tolerances");
-  if (c.astable) header.push_back(ru ? "заполнение с допусками" : "duty with tolerances");
-  rows.push_back(header);
-  for (std::size_t i = 0; i < f.candidates.size(); ++i) {
-    const candidate& k = f.candidates[i];
-    std::vector<std::string> row = {std::to_string(i + 1), exact_value(k.p.r1, unit::ohm, st)};
-    if (c.astable) row.push_back(exact_value(k.p.r2, unit::ohm, st));
-    row.push_back(exact_value(k.p.c1, unit::farad, st));
-    row.push_back(rounded_value(k.e.nominal.frequency, unit::hertz, st));
-    row.push_back(percent(k.error, true, st));
-    if (c.astable) row.push_back(percent(k.e.nominal.duty, false, st));
-    if (with_duty) row.push_back(percent(k.duty_error, true, st));
-    row.push_back(range_text(k.e.frequency, unit::hertz, st));
-    if (c.astable) row.push_back(percent_range(k.e.duty, st));
-    rows.push_back(row);
+  // The wide form: a column for each figure. Where it passes the terminal's
+  // width, the ranges over the tolerances go to a second line of each row.
+  const auto rows_of = [&](bool wide) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> header = {"", "R1"};
+    if (c.astable) header.push_back("R2");
+    header.insert(header.end(), {"C1", ru ? "частота" : "frequency", ru ? "ошибка частоты" : "freq. error"});
+    if (c.astable) header.push_back(ru ? "заполн." : "duty");
+    if (with_duty) header.push_back(ru ? "ошибка заполн." : "duty error");
+    if (wide) {
+      header.push_back(ru ? "частота с допусками" : "frequency with tolerances");
+      if (c.astable) header.push_back(ru ? "заполнение с допусками" : "duty with tolerances");
+    }
+    rows.push_back(header);
+    for (std::size_t i = 0; i < f.candidates.size(); ++i) {
+      const candidate& k = f.candidates[i];
+      std::vector<std::string> row = {std::to_string(i + 1), exact_value(k.p.r1, unit::ohm, st)};
+      if (c.astable) row.push_back(exact_value(k.p.r2, unit::ohm, st));
+      row.push_back(exact_value(k.p.c1, unit::farad, st));
+      row.push_back(rounded_value(k.e.nominal.frequency, unit::hertz, st));
+      row.push_back(error_text(k.error, st));
+      if (c.astable) row.push_back(percent(k.e.nominal.duty, false, st));
+      if (with_duty) row.push_back(points_text(k.duty_error, st));
+      std::string ranges = range_text(k.e.frequency, unit::hertz, st);
+      if (wide) {
+        row.push_back(ranges);
+        if (c.astable) row.push_back(percent_range(k.e.duty, st));
+      }
+      rows.push_back(row);
+      if (!wide) {
+        if (c.astable) ranges += ", " + percent_range(k.e.duty, st);
+        rows.push_back({std::string("   ") + (ru ? "с допусками: " : "with tolerances: ") + ranges});
+      }
+      if (!k.also.empty()) rows.push_back({"   " + also_text(k, st)});
+    }
+    return table_lines(rows);
+  };
+  std::vector<std::string> lines = rows_of(true);
+  if (widest(lines) >= s.columns) lines = rows_of(false);
+  std::string note;
+  for (const candidate& k : f.candidates) {
+    if (k.also.empty()) continue;
+    note =
+        ru ? "также ×k: то же с резисторами × k и C1 / k\n" : "also ×k: the same with the resistors × k and C1 / k\n";
+    break;
   }
-  return out + table(rows);
+  return out + joined(lines) + note;
 }
 
-std::string json_of_found(const circuit& c, const found& f) {
+std::string json_of_found(const setting& s, const found& f, const style& st) {
+  const circuit& c = *s.c;
   std::string out = "{\"kind\":";
   out += json_string(c.name);
   out += ",\"target\":{\"frequency_hz\":";
@@ -257,9 +451,17 @@ std::string json_of_found(const circuit& c, const found& f) {
       out += ",\"duty_error\":";
       out += json_number(k.duty_error);
     }
-    out += "}";
+    out += std::string(",\"exact\":") + (k.exact ? "true" : "false");
+    out += ",\"also\":[";
+    for (std::size_t j = 0; j < k.also.size(); ++j) {
+      if (j > 0) out += ",";
+      out += json_number(decimal::of(1, k.also[j]).to_double());
+    }
+    out += "]}";
   }
-  return out + "]}\n";
+  out += "]";
+  out += json_settings(s) + json_warnings(f.warnings, st);
+  return out + "}\n";
 }
 
 }  // namespace zor::design

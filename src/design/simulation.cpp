@@ -47,7 +47,7 @@ simulation_result measured(std::span<const double> time, std::span<const double>
 
 simulation_result simulate_converged(simulator& sim, const circuit& c, const parts& p, double supply,
                                      double formula_frequency) {
-  int steps = steps_per_period;
+  int steps = steps_per_period(c);
   simulation_result coarse = sim.run(netlist_of(c, p, supply, formula_frequency, steps));
   for (int halvings = 0; halvings < 4 && coarse.failure != simulation_failure::no_library; ++halvings) {
     steps *= 2;

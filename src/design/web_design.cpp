@@ -1,6 +1,7 @@
 // The designer for the page (web/design.js): one exported call that takes the
 // words after --design and gives the designer's outcome, so that the page
-// shows what the command line would, from the same code.
+// shows what the command line would, from the same code; and one that
+// describes the designer's options, from which the page builds its fields.
 #include <emscripten.h>
 
 #include <string>
@@ -8,12 +9,15 @@
 #include <vector>
 
 #include "design/design.hpp"
+#include "design/options.hpp"
 
 namespace {
 
 // The last outcome, as the page reads it: the exit code, the output, the
 // error line and the option it is about, each ended by a NUL.
 std::string last_outcome;
+// The last description of the options.
+std::string description;
 
 }  // namespace
 
@@ -44,5 +48,18 @@ EMSCRIPTEN_KEEPALIVE const char* zor_design(const char* words, int size, int rus
 }
 
 EMSCRIPTEN_KEEPALIVE int zor_design_size() { return static_cast<int>(last_outcome.size()); }
+
+// The kinds, options and series as one JSON object, UTF-8 ended by a NUL, in
+// Russian rather than English for `russian`; valid until the next call. Its
+// shape is that of zor::design::describe:
+//   {"kinds":[{"name","description","options":[names]}],
+//    "options":[{"name","value","quantity"?,"default"?,"follows"?,
+//                "limits"?:{"min","max","min_included","max_included"},
+//                "choices"?,"value_name"?,"help"}],
+//    "series":[{"name","tolerance"}]}
+EMSCRIPTEN_KEEPALIVE const char* zor_describe(int russian) {
+  description = zor::design::describe(russian != 0 ? zor::language::russian : zor::language::english);
+  return description.c_str();
+}
 
 }  // extern "C"

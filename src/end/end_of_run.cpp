@@ -15,6 +15,7 @@ void write_and_exit(int exit_code, std::string_view message) {
   // A closed or full standard output must not change the exit code.
   platform::ignore_broken_pipe();
   platform::write_all(1, message);
+  platform::before_exit(exit_code);
   std::_Exit(exit_code);
 }
 

@@ -1,9 +1,11 @@
 #include "flow/flow.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "calc/calculators.hpp"
+#include "calc/generators.hpp"
 #include "console/console.hpp"
 #include "end/end_of_run.hpp"
 #include "flow/screens.hpp"
@@ -17,18 +19,41 @@ namespace {
 // and in either layout.
 constexpr auto t_keys = "tTЕе"_cp866;
 constexpr auto l_keys = "lLДд"_cp866;
-constexpr auto s_keys = "sSЫы"_cp866;
-constexpr auto n_keys = "nNТт"_cp866;
-constexpr auto a_keys = "aAФф"_cp866;
-constexpr auto b_keys = "bBИи"_cp866;
-constexpr auto c_keys = "cCСс"_cp866;
 constexpr auto y_keys = "yYНн"_cp866;
 constexpr auto x_keys = "xXЧч"_cp866;
 constexpr std::uint8_t enter_key = 13;
 
-bool in(std::string_view key_set, std::uint8_t code) {
+constexpr bool in(std::string_view key_set, std::uint8_t code) {
   return key_set.find(static_cast<char>(code)) != std::string_view::npos;
 }
+
+// The generator that `code` chooses on `m`, or none.
+constexpr const generator_record* chosen_on(menu m, std::uint8_t code) {
+  for (const generator_record& g : generators) {
+    if (g.choice.on == m && in(g.choice.keys, code)) return &g;
+  }
+  return nullptr;
+}
+
+// The sets of one wait never share a code, so that the order in which they
+// are tried does not matter: the generators' on each menu, and on the main
+// menu the L keys besides. (Compared by place, as a constant expression
+// compares no addresses under the sanitizers.)
+constexpr bool key_sets_apart() {
+  for (std::size_t i = 0; i < generators.size(); ++i) {
+    const menu_choice& c = generators[i].choice;
+    if (c.keys.size() != 4) return false;
+    for (const char code : c.keys) {
+      const auto byte = static_cast<std::uint8_t>(code);
+      if (c.on == menu::main && in(l_keys, byte)) return false;
+      for (std::size_t j = 0; j < generators.size(); ++j) {
+        if (j != i && generators[j].choice.on == c.on && in(generators[j].choice.keys, byte)) return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(key_sets_apart(), "each generator has four codes of its own on its menu");
 
 enum class state {
   banner,
@@ -71,12 +96,8 @@ state at_instructions_wait() {
 state at_menu_wait(flow_state& flow) {
   flow.menu_key = read_key();
   if (in(l_keys, flow.menu_key)) return state::gate_menu;
-  if (in(s_keys, flow.menu_key)) {
-    calc_multivibrator();
-    return state::result_wait;
-  }
-  if (in(n_keys, flow.menu_key)) {
-    calc_ne555();
+  if (const generator_record* g = chosen_on(menu::main, flow.menu_key)) {
+    run_calculator(*g);
     return state::result_wait;
   }
   wrong_key_message();
@@ -85,16 +106,9 @@ state at_menu_wait(flow_state& flow) {
 
 state at_gate_menu() {
   draw_gate_menu();
-  const std::uint8_t key = read_key();
-  if (in(a_keys, key)) {
-    calc_nand();
-  } else if (in(b_keys, key)) {
-    calc_nor();
-  } else if (in(c_keys, key)) {
-    calc_not();
-  } else {
-    return state::silent_wait;
-  }
+  const generator_record* g = chosen_on(menu::gates, read_key());
+  if (g == nullptr) return state::silent_wait;
+  run_calculator(*g);
   return state::result_wait;
 }
 

@@ -1,5 +1,9 @@
 #include "flow/screens.hpp"
 
+#include <cstddef>
+#include <string_view>
+
+#include "calc/generators.hpp"
 #include "calc/shared_texts.hpp"
 #include "console/console.hpp"
 #include "text/cp866.hpp"
@@ -8,6 +12,33 @@
 // row each line lands on.
 
 namespace zor {
+namespace {
+
+// The main menu's line of the generator it offers on `row`; empty, which
+// only moves the cursor, where none stands.
+std::string_view main_menu_line(int row) {
+  for (const generator_record& g : generators) {
+    if (g.choice.on == menu::main && g.choice.row == row) return g.choice.line;
+  }
+  return {};
+}
+
+// The generators' lines stand below the L line, on the rows up to the
+// prompt's, one a row.
+constexpr bool main_menu_rows_apart() {
+  for (std::size_t i = 0; i < generators.size(); ++i) {
+    const menu_choice& c = generators[i].choice;
+    if (c.on != menu::main) continue;
+    if (c.row < 13 || c.row > 17) return false;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (generators[j].choice.on == menu::main && generators[j].choice.row == c.row) return false;
+    }
+  }
+  return true;
+}
+static_assert(main_menu_rows_apart(), "each generator on the main menu has a row of its own");
+
+}  // namespace
 
 void draw_banner() {
   set_back_color(1);
@@ -89,11 +120,7 @@ void draw_main_menu() {
   write_line("     Выберите одно из действий ниже:"_cp866);                 // row 10, from column 20
   write_line();                                                             // row 11
   write_line("      L-Рассчёт генератора на логических элементах;"_cp866);  // row 12
-  write_line("      S-Рассчёт симметричного мультивибратора;"_cp866);       // row 13
-  write_line("      N-Рассчет генератора на NE555;"_cp866);                 // row 14
-  write_line();                                                             // row 15
-  write_line();                                                             // row 16
-  write_line();                                                             // row 17
+  for (int row = 13; row <= 17; ++row) write_line(main_menu_line(row));     // the generators' own
   set_text_color(12);
   write_line("         Если хотите покинуть программу, нажмите любую другую клавишу..."_cp866);  // row 18
 }

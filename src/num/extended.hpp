@@ -52,8 +52,7 @@ class extended {
   // exponent; the significand with its integer bit.
   static constexpr extended from_bits(std::uint16_t sign_and_exponent, std::uint64_t significand) {
     extended x;
-    x.sign_exp_ = sign_and_exponent;
-    x.significand_ = significand;
+    x.words_ = pack(sign_and_exponent, significand);
     return x;
   }
 
@@ -73,28 +72,30 @@ class extended {
   static constexpr extended indefinite() { return from_bits(0xFFFF, 0xC000000000000000); }
   static constexpr extended largest() { return from_bits(max_field - 1, ~std::uint64_t{0}); }
 
-  constexpr std::uint16_t sign_and_exponent() const { return static_cast<std::uint16_t>(sign_exp_); }
-  constexpr std::uint16_t exponent_field() const { return static_cast<std::uint16_t>(sign_exp_ & max_field); }
-  constexpr std::uint64_t significand() const { return significand_; }
-  constexpr bool negative() const { return (sign_exp_ & 0x8000) != 0; }
+  constexpr std::uint16_t sign_and_exponent() const { return static_cast<std::uint16_t>(sign_exp_word()); }
+  // An int, as the 16-bit field would be in any expression, taken from the
+  // whole word: no operation on 16-bit registers.
+  constexpr int exponent_field() const { return static_cast<int>(sign_exp_word() & max_field); }
+  constexpr std::uint64_t significand() const { return significand_word(); }
+  constexpr bool negative() const { return (sign_exp_word() & 0x8000) != 0; }
 
-  constexpr bool is_zero() const { return exponent_field() == 0 && significand_ == 0; }
-  constexpr bool is_denormal() const { return exponent_field() == 0 && significand_ != 0; }
+  constexpr bool is_zero() const { return exponent_field() == 0 && significand() == 0; }
+  constexpr bool is_denormal() const { return exponent_field() == 0 && significand() != 0; }
   constexpr bool is_finite() const { return exponent_field() != max_field; }
-  constexpr bool is_infinite() const { return exponent_field() == max_field && significand_ == integer_bit; }
-  constexpr bool is_nan() const { return exponent_field() == max_field && significand_ != integer_bit; }
+  constexpr bool is_infinite() const { return exponent_field() == max_field && significand() == integer_bit; }
+  constexpr bool is_nan() const { return exponent_field() == max_field && significand() != integer_bit; }
   // An encoding the x87 unit refuses as an operand (an unnormal, or a
   // pseudo-infinity or pseudo-NaN): a non-zero exponent without the integer
   // bit. No operation makes one.
-  constexpr bool is_unsupported() const { return exponent_field() != 0 && (significand_ & integer_bit) == 0; }
+  constexpr bool is_unsupported() const { return exponent_field() != 0 && (significand() & integer_bit) == 0; }
   // A zero exponent with the integer bit set: the x87 unit takes it as the
   // normal value of exponent field 1. No operation makes one.
-  constexpr bool is_pseudo_denormal() const { return exponent_field() == 0 && (significand_ & integer_bit) != 0; }
+  constexpr bool is_pseudo_denormal() const { return exponent_field() == 0 && (significand() & integer_bit) != 0; }
 
   // b with 2^b <= |x| < 2^(b+1), for a finite non-zero value.
   constexpr int power_of_two() const {
     if (exponent_field() != 0) return exponent_field() - bias;
-    return 1 - bias - std::countl_zero(significand_);
+    return 1 - bias - std::countl_zero(significand());
   }
 
   // |x| for an integer value below 2^64; the fraction of any other value of
@@ -102,16 +103,16 @@ class extended {
   constexpr std::uint64_t to_uint64() const {
     const int b = power_of_two();
     if (is_zero() || b < 0) return 0;
-    return significand_ >> (63 - b);
+    return significand() >> (63 - b);
   }
 
-  constexpr extended operator-() const { return from_bits(sign_and_exponent() ^ 0x8000, significand_); }
-  constexpr extended abs() const { return from_bits(exponent_field(), significand_); }
+  constexpr extended operator-() const { return from_bits(sign_and_exponent() ^ 0x8000, significand()); }
+  constexpr extended abs() const { return from_bits(exponent_field(), significand()); }
 
   // The same encoding, bit for bit (unlike ==, which has -0 == +0 and NaN
   // equal to nothing).
   constexpr bool same_bits(const extended& o) const {
-    return sign_exp_ == o.sign_exp_ && significand_ == o.significand_;
+    return sign_exp_word() == o.sign_exp_word() && significand() == o.significand();
   }
 
   // Ordered as the values are; a NaN is unordered with everything.
@@ -126,17 +127,35 @@ class extended {
     // Same sign: the encoding orders the magnitudes, a pseudo-denormal
     // counted with the exponent it stands for.
     const auto field = [](const extended& x) { return x.is_pseudo_denormal() ? 1 : x.exponent_field(); };
-    const std::strong_ordering order = field(a) != field(b) ? field(a) <=> field(b) : a.significand_ <=> b.significand_;
+    const std::strong_ordering order =
+        field(a) != field(b) ? field(a) <=> field(b) : a.significand() <=> b.significand();
     if (order == 0) return std::partial_ordering::equivalent;
     return (order < 0) != a.negative() ? std::partial_ordering::less : std::partial_ordering::greater;
   }
   friend constexpr bool operator==(const extended& a, const extended& b) { return (a <=> b) == 0; }
 
  private:
-  std::uint64_t significand_ = 0;
   // Sign and exponent in a full word: a copy then moves two whole words and
-  // never merges 16 bits into a register of undefined upper bits.
-  std::uint64_t sign_exp_ = 0;
+  // never merges 16 bits into a register of undefined upper bits. Where the
+  // compiler has a 128-bit integer, both words are one: a result is then
+  // stored as two words from the registers it was made in, where two
+  // separate members are often packed into a vector register first.
+#if defined(__SIZEOF_INT128__)
+  __extension__ typedef unsigned __int128 words;
+  static constexpr words pack(std::uint64_t sign_exp, std::uint64_t m) {
+    return static_cast<words>(sign_exp) << 64 | m;
+  }
+  constexpr std::uint64_t significand_word() const { return static_cast<std::uint64_t>(words_); }
+  constexpr std::uint64_t sign_exp_word() const { return static_cast<std::uint64_t>(words_ >> 64); }
+#else
+  struct words {
+    std::uint64_t m = 0, sign_exp = 0;
+  };
+  static constexpr words pack(std::uint64_t sign_exp, std::uint64_t m) { return {m, sign_exp}; }
+  constexpr std::uint64_t significand_word() const { return words_.m; }
+  constexpr std::uint64_t sign_exp_word() const { return words_.sign_exp; }
+#endif
+  words words_{};
 };
 
 // The operations, each rounding once; the exceptions raised are ORed into

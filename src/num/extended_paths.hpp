@@ -110,9 +110,16 @@ inline bool finite_accepted(const extended& a) {
 
 // c ? a : b without a branch, where the choice varies freely from one
 // operation to the next; compilers often make a branch of the plain form.
+// On x86-64 one conditional move, which the compiler cannot turn into a
+// branch; elsewhere masks.
 inline std::uint64_t pick(bool c, std::uint64_t a, std::uint64_t b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  asm("test %[c], %[c]\n\tcmovne %[a], %[b]" : [b] "+r"(b) : [a] "r"(a), [c] "r"(c) : "cc");
+  return b;
+#else
   const std::uint64_t mask = 0 - static_cast<std::uint64_t>(c);
   return (a & mask) | (b & ~mask);
+#endif
 }
 
 inline unpacked unpack_normal(const extended& x) { return {x.significand(), x.exponent_field() - extended::bias}; }
@@ -244,8 +251,7 @@ inline extended out_of_line(fp_flags& raised, Step step, Args... args) {
   const bool subtract = a_negative != b_negative;
   const int a_above = a.e - b.e;
   const bool swap = a_above < static_cast<int>(a.m < b.m);  // |b| > |a|
-  const std::uint64_t swapped = (a.m ^ b.m) & (0 - static_cast<std::uint64_t>(swap));
-  const std::uint64_t large_m = a.m ^ swapped, small_m = b.m ^ swapped;
+  const std::uint64_t large_m = pick(swap, b.m, a.m), small_m = pick(swap, a.m, b.m);
   const int d = a_above < 0 ? -a_above : a_above;
   const u128 large{large_m >> 1, large_m << 63};
   // The smaller one negated for a difference: ~x + 1 in both words.

@@ -38,4 +38,9 @@ bool user_interface_russian() { return false; }
 
 std::vector<std::string> arguments(int argc, char** argv) { return {argv, argv + argc}; }
 
+// The terminal outlives the program: nothing to hold.
+void hold_window_at_end(bool) {}
+void close_window_at_once() {}
+void before_exit(int) {}
+
 }  // namespace zor::platform

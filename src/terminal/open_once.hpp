@@ -1,7 +1,7 @@
 // The one terminal of a run, made and opened at the first asking.
 #pragma once
 
-#include <string>
+#include "terminal/user_terminal.hpp"
 
 namespace zor {
 
@@ -9,11 +9,11 @@ namespace zor {
 // in `why_not`, when it cannot. A second asking is refused: one run holds
 // one terminal.
 template <class Terminal>
-Terminal* open_once(std::string& why_not) {
+Terminal* open_once(terminal_refusal& why_not) {
   static Terminal the_terminal;
   static bool opened = false;
   if (opened) {
-    why_not = "the terminal is already in use";
+    why_not.reason = "the terminal is already in use";
     return nullptr;
   }
   if (!the_terminal.open(why_not)) return nullptr;

@@ -11,6 +11,8 @@ terminfo_facts look_up_terminfo(int fd) {
   terminfo_facts facts;
   facts.colors = tigetnum(const_cast<char*>("colors"));
   facts.erase_in_color = tigetflag(const_cast<char*>("bce")) > 0;
+  const char* const cup = tigetstr(const_cast<char*>("cup"));
+  facts.places_cursor = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
   del_curterm(cur_term);
   return facts;
 }

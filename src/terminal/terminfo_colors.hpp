@@ -7,6 +7,9 @@ namespace zor {
 struct terminfo_facts {
   int colors = -1;              // tigetnum("colors"); -1 for none
   bool erase_in_color = false;  // tigetflag("bce"): erasing fills in the colours in force
+  // tigetstr("cup"): the cursor can be put on any cell. A terminal the
+  // database does not know is taken to be able to.
+  bool places_cursor = true;
 };
 
 // The facts for $TERM on terminal `fd`; the defaults when the description

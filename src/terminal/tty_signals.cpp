@@ -36,10 +36,11 @@ struct signal_state {
   volatile std::sig_atomic_t arrived = 0;
   // The self-pipe's end that wakes a wait under way.
   volatile std::sig_atomic_t wake_fd = -1;
-  // The terminal while the run holds it (-1 before and after), and its modes
-  // as found: what a fatal signal needs to hand it back.
+  // The terminal while the run holds it (-1 before and after), and the
+  // user's modes once known: what a fatal signal needs to hand it back.
   volatile std::sig_atomic_t terminal_fd = -1;
-  termios found_modes{};
+  volatile std::sig_atomic_t user_modes_known = 0;
+  termios user_modes{};
   // The actions found at the start (the defaults, or a sanitizer's), taken
   // again at the end, and by a fatal signal before it takes its course.
   std::array<struct sigaction, handled_signals.size()> found_actions{};
@@ -96,7 +97,7 @@ int hand_back_held_terminal() {
   if (!in_foreground(fd)) return -1;
   const std::string_view ending = signals.endings[static_cast<std::size_t>(signals.ending_in_use)].bytes();
   [[maybe_unused]] const ssize_t ignored = ::write(fd, ending.data(), ending.size());
-  ::tcsetattr(fd, TCSANOW, &signals.found_modes);
+  if (signals.user_modes_known != 0) ::tcsetattr(fd, TCSANOW, &signals.user_modes);
   return fd;
 }
 
@@ -141,7 +142,7 @@ void catch_fatal_signals() {
 
 }  // namespace
 
-void take_over_signals(int terminal_fd, int wake_fd, const termios& found_modes) {
+void take_over_signals(int terminal_fd, int wake_fd) {
   signals.wake_fd = wake_fd;
   struct sigaction action {};
   action.sa_handler = on_signal;
@@ -154,11 +155,19 @@ void take_over_signals(int terminal_fd, int wake_fd, const termios& found_modes)
     if (handled_signals[i] != SIGTSTP || !ignored) ::sigaction(handled_signals[i], &action, nullptr);
   }
   signals.stop_signalled = 0;
-  signals.found_modes = found_modes;
   signals.endings[0] = hand_back{};  // before the first frame
   signals.ending_in_use = 0;
   signals.terminal_fd = terminal_fd;
   catch_fatal_signals();
+}
+
+void set_user_modes(const termios& modes) {
+  // Never half made when a handler takes them.
+  signals.user_modes_known = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  signals.user_modes = modes;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  signals.user_modes_known = 1;
 }
 
 void give_back_signals() {
@@ -166,8 +175,11 @@ void give_back_signals() {
   for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
     ::sigaction(fatal_signals[i], &signals.found_fatal_actions[i], nullptr);
   }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
   for (std::size_t i = 0; i < handled_signals.size(); ++i) {
-    ::sigaction(handled_signals[i], &signals.found_actions[i], nullptr);
+    const bool from_the_keyboard = handled_signals[i] == SIGINT || handled_signals[i] == SIGQUIT;
+    ::sigaction(handled_signals[i], from_the_keyboard ? &ignore : &signals.found_actions[i], nullptr);
   }
   signals.wake_fd = -1;
 }

@@ -20,11 +20,17 @@ struct signal_news {
 };
 
 // Installs the handlers: `wake_fd` is written for each signal that comes;
-// a fatal signal sends the ending to `terminal_fd`, then restores
-// `found_modes` there. The ending is the resets alone until the first
-// `set_fatal_ending`.
-void take_over_signals(int terminal_fd, int wake_fd, const termios& found_modes);
-// Puts back the actions found; no handler touches the terminal after this.
+// a fatal signal sends the ending to `terminal_fd`, then restores the user's
+// modes there once they are known. The ending is the resets alone until the
+// first `set_fatal_ending`.
+void take_over_signals(int terminal_fd, int wake_fd);
+// The user's modes, which a hand-back restores from now on; until they are
+// known, a hand-back leaves the modes as they are.
+void set_user_modes(const termios& modes);
+// Puts back the actions found, but for the user break's signals from the
+// keyboard (INT, QUIT), which are ignored from now on: the modes are the
+// user's again, and a Ctrl-C typed as the run ends must not cut off its exit
+// code and message. No handler touches the terminal after this.
 void give_back_signals();
 
 // What a fatal signal sends from now on.
@@ -36,7 +42,7 @@ void set_fatal_ending(const hand_back& ending);
 bool in_foreground(int terminal_fd);
 
 // Hands the terminal back as a fatal signal does (the ending in force, then
-// the found modes), when the run holds it and the process is in the
+// the user's modes), when the run holds it and the process is in the
 // foreground; from then on the run does not hold it and no signal touches
 // it. Async-signal-safe.
 void hand_back_terminal();

@@ -29,22 +29,46 @@ constexpr int sequence_wait_ms = 15;
 
 std::string describe_errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
+// The modes the run holds the terminal in, made from `user`: bytes as they
+// come, one at a time, and output as it is sent.
+termios run_modes(const termios& user) {
+  termios raw = user;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+// Whether `t` is already in those modes: as another copy of the program on
+// the same terminal leaves it while it runs.
+bool in_run_modes(const termios& t) {
+  const termios raw = run_modes(t);
+  return raw.c_iflag == t.c_iflag && raw.c_oflag == t.c_oflag && raw.c_lflag == t.c_lflag && raw.c_cflag == t.c_cflag &&
+         raw.c_cc[VMIN] == t.c_cc[VMIN] && raw.c_cc[VTIME] == t.c_cc[VTIME];
+}
+
 class tty_terminal final : public terminal {
  public:
   tty_terminal() : renderer_(terminal_traits{}) {}
 
-  bool open(std::string& why_not);
+  bool open(terminal_refusal& why_not);
 
   void show(const screen& s) override;
   void bell() override { write_all("\a"); }
   key_event wait_key() override;
   bool break_pending() const override { return break_signalled() || keys_.break_raised(); }
+  bool break_arrived() override;
   void discard_type_ahead() override;
   void finish(bool message_follows) override;
 
  private:
   void learn_terminal();
   void clear_for_the_run();
+  void learn_user_modes(const termios& modes);
   void set_raw_mode();
   terminal_size query_size() const;
   void take_signals();
@@ -60,9 +84,14 @@ class tty_terminal final : public terminal {
   void write_all(std::string_view data);
 
   int fd_ = -1;
+  terminfo_facts facts_;
   int wake_read_ = -1;
   int wake_write_ = -1;
-  termios saved_{};
+  // The modes to hand back: the user's, as the terminal had them before this
+  // run or another copy of it on the same terminal made them raw. Unknown
+  // while that copy holds them.
+  termios user_modes_{};
+  bool user_modes_known_ = false;
 
   key_decoder decoder_;
   key_queue keys_;
@@ -88,20 +117,31 @@ class tty_terminal final : public terminal {
   std::vector<key_event> decoded_;
 };
 
-bool tty_terminal::open(std::string& why_not) {
+bool tty_terminal::open(terminal_refusal& why_not) {
   fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) {
-    why_not = describe_errno("/dev/tty");
+    why_not.reason = describe_errno("/dev/tty");
     return false;
   }
-  if (::tcgetattr(fd_, &saved_) != 0) {
-    why_not = describe_errno("/dev/tty");
+  // A terminal that cannot place the cursor would show the screens' bytes
+  // as a jumble: the run says so instead, touching nothing.
+  facts_ = look_up_terminfo(fd_);
+  if (!facts_.places_cursor) {
+    const char* const name = std::getenv("TERM");
+    why_not.cannot_place_cursor = true;
+    why_not.reason = name != nullptr ? name : "";
+    ::close(fd_);
+    return false;
+  }
+  termios found{};
+  if (::tcgetattr(fd_, &found) != 0) {
+    why_not.reason = describe_errno("/dev/tty");
     ::close(fd_);
     return false;
   }
   int wake[2];
   if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-    why_not = describe_errno("pipe");
+    why_not.reason = describe_errno("pipe");
     ::close(fd_);
     return false;
   }
@@ -111,7 +151,8 @@ bool tty_terminal::open(std::string& why_not) {
   learn_terminal();
   // The signals are taken over before the modes change: one arriving in
   // between would otherwise end the process with the terminal left raw.
-  take_over_signals(fd_, wake_write_, saved_);
+  take_over_signals(fd_, wake_write_);
+  if (!in_run_modes(found)) learn_user_modes(found);
   set_raw_mode();
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
   clear_for_the_run();
@@ -122,10 +163,9 @@ bool tty_terminal::open(std::string& why_not) {
 void tty_terminal::learn_terminal() {
   const encoding glyphs = locale_encoding();
   const char* colorterm = std::getenv("COLORTERM");
-  const terminfo_facts facts = look_up_terminfo(fd_);
-  const bool bright = facts.colors >= 16 || (colorterm != nullptr && *colorterm);
+  const bool bright = facts_.colors >= 16 || (colorterm != nullptr && *colorterm);
   decoder_ = key_decoder(glyphs);
-  renderer_ = renderer(terminal_traits{glyphs, bright, facts.erase_in_color}, query_size());
+  renderer_ = renderer(terminal_traits{glyphs, bright, facts_.erase_in_color}, query_size());
 }
 
 // What the terminal showed stays in its scrollback: line feeds from the
@@ -140,15 +180,31 @@ void tty_terminal::clear_for_the_run() {
   renderer_.assume_blank();
 }
 
+void tty_terminal::learn_user_modes(const termios& modes) {
+  user_modes_ = modes;
+  user_modes_known_ = true;
+  set_user_modes(modes);
+}
+
+// Copies of the program on one terminal (`zor | zor`, one process group)
+// take it over at nearly the same time, so one may find the modes that
+// another has just made raw. Those are not the user's, and handing them
+// back would leave the terminal raw. Nor does such a copy hand back modes of
+// its own making, such as sane ones: they would not be the user's either
+// (their flow control, erase key and the rest), and set while the other
+// copy still runs they would break its keys. It waits for the other copy's
+// hand-back instead: it leaves the modes alone, at its end too, and once it
+// finds them handed back (the next time it takes the terminal, after a
+// stop), it learns them as the user's. Not waiting at its end costs
+// nothing: the shell takes the terminal back only once every process of
+// the job has ended, the other copy with its hand-back among them.
 void tty_terminal::set_raw_mode() {
-  termios raw = saved_;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-  raw.c_cflag |= CS8;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
+  if (!user_modes_known_) {
+    termios now{};
+    if (::tcgetattr(fd_, &now) != 0 || in_run_modes(now)) return;  // still the other copy's
+    learn_user_modes(now);
+  }
+  const termios raw = run_modes(user_modes_);
   ::tcsetattr(fd_, TCSANOW, &raw);
 }
 
@@ -336,6 +392,11 @@ key_event tty_terminal::wait_key() {
   }
 }
 
+bool tty_terminal::break_arrived() {
+  if (!hung_up_ && !away_) read_available();
+  return break_pending();
+}
+
 void tty_terminal::discard_type_ahead() {
   if (!away_) ::tcflush(fd_, TCIFLUSH);
   keys_.drop_keys();
@@ -391,7 +452,7 @@ void tty_terminal::finish(bool message_follows) {
                              : message_follows ? hand_back(message_place(last_, view_, size))
                                                : hand_back(prompt_place(last_, view_, size));
     write_all(ending.bytes());
-    ::tcsetattr(fd_, TCSANOW, &saved_);
+    if (user_modes_known_) ::tcsetattr(fd_, TCSANOW, &user_modes_);
   }
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   give_back_signals();
@@ -399,6 +460,6 @@ void tty_terminal::finish(bool message_follows) {
 
 }  // namespace
 
-terminal* open_user_terminal(std::string& why_not) { return open_once<tty_terminal>(why_not); }
+terminal* open_user_terminal(terminal_refusal& why_not) { return open_once<tty_terminal>(why_not); }
 
 }  // namespace zor

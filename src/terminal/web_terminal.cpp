@@ -55,7 +55,7 @@ class web_terminal final : public terminal {
   // xterm.js takes UTF-8, has 16 colours and erases in the colours in force.
   web_terminal() : renderer_(terminal_traits{encoding::utf8, true, true}) {}
 
-  bool open(std::string& why_not);
+  bool open(terminal_refusal& why_not);
 
   void show(const screen& s) override;
   void bell() override { page_bell(); }
@@ -84,7 +84,7 @@ class web_terminal final : public terminal {
   for (;;) page_halt();
 }
 
-bool web_terminal::open(std::string&) {
+bool web_terminal::open(terminal_refusal&) {
   set_process_exit(end_in_page);
   // xterm.js starts blank in its default colours with the cursor at the
   // top-left; nothing the program draws may wrap.
@@ -150,6 +150,6 @@ void web_terminal::finish(bool message_follows) {
 
 }  // namespace
 
-terminal* open_user_terminal(std::string& why_not) { return open_once<web_terminal>(why_not); }
+terminal* open_user_terminal(terminal_refusal& why_not) { return open_once<web_terminal>(why_not); }
 
 }  // namespace zor

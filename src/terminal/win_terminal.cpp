@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.hpp"
 #include "terminal/hand_back.hpp"
 #include "terminal/key_queue.hpp"
 #include "terminal/open_once.hpp"
@@ -114,7 +115,7 @@ terminal_size size_of(const CONSOLE_SCREEN_BUFFER_INFO& info) {
 
 class win_terminal final : public terminal {
  public:
-  bool open(std::string& why_not);
+  bool open(terminal_refusal& why_not);
 
   void show(const screen& s) override;
   void bell() override;
@@ -139,6 +140,7 @@ class win_terminal final : public terminal {
   key_queue keys_;
   std::vector<key_event> decoded_;
   bool hung_up_ = false;
+  bool broken_ = false;  // the user break taken
   bool finished_ = false;
 
   // The last frame shown, kept for a repaint and the end; the window shows
@@ -150,7 +152,7 @@ class win_terminal final : public terminal {
   std::array<CHAR_INFO, screen_columns * screen_rows> cells_{};
 };
 
-bool win_terminal::open(std::string& why_not) {
+bool win_terminal::open(terminal_refusal& why_not) {
   in_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                     0, nullptr);
   out_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -159,7 +161,7 @@ bool win_terminal::open(std::string& why_not) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (in_ == INVALID_HANDLE_VALUE || out_ == INVALID_HANDLE_VALUE || !GetConsoleMode(in_, &f.input_mode) ||
       !GetConsoleMode(out_, &f.output_mode) || !GetConsoleScreenBufferInfo(out_, &info)) {
-    why_not = "no console";
+    why_not.reason = "no console";
     if (in_ != INVALID_HANDLE_VALUE) CloseHandle(in_);
     if (out_ != INVALID_HANDLE_VALUE) CloseHandle(out_);
     return false;
@@ -321,7 +323,10 @@ key_event win_terminal::wait_key() {
       return {key_event::kind::hang_up, 0};
     }
     if (handlers.break_signalled.exchange(false)) keys_.raise_break();
-    if (const auto key = keys_.take()) return *key;
+    if (const auto key = keys_.take()) {
+      broken_ = key->what == key_event::kind::user_break;
+      return *key;
+    }
     const HANDLE waits[2] = {in_, handlers.wake};
     if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_FAILED) hung_up_ = true;
   }
@@ -341,10 +346,13 @@ void win_terminal::finish(bool message_follows) {
   if (handlers.holding.exchange(false)) give_console_back(place);
   SetUnhandledExceptionFilter(handlers.found_filter);
   SetConsoleCtrlHandler(on_console_event, FALSE);
+  // The user break and a closed window end at once, even in a window that
+  // would otherwise wait for a key.
+  if (broken_ || break_pending() || hung_up_ || handlers.hang_up_signalled) platform::close_window_at_once();
 }
 
 }  // namespace
 
-terminal* open_user_terminal(std::string& why_not) { return open_once<win_terminal>(why_not); }
+terminal* open_user_terminal(terminal_refusal& why_not) { return open_once<win_terminal>(why_not); }
 
 }  // namespace zor

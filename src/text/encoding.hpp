@@ -1,5 +1,6 @@
-// How code-page-866 bytes reach the user: as UTF-8, or as themselves where
-// the user's locale is code page 866.
+// The user's encoding, UTF-8 or code page 866, and the steps between it and
+// the program's texts: the screens' code-page-866 bytes and the UTF-8 of
+// every other text.
 #pragma once
 
 #include <array>
@@ -74,8 +75,20 @@ constexpr char cp866_terminal_byte(std::uint8_t b) {
   }
 }
 
-// Appends the code-page-866 text `s` in encoding `e`, keeping CR and LF as
-// they are (for text that is not drawn on the screen, like a message).
+// Text in encoding `e` as UTF-8: the one walk from code page 866 to UTF-8,
+// each byte from 0x80 up becoming its glyph and the others (control
+// characters as well) staying as they are.
+std::string as_utf8(std::string_view text, encoding e);
+
+// UTF-8 text in encoding `e`: a character code page 866 lacks, or a broken
+// sequence, becomes "?"; CR, LF and tab stay as they are.
+std::string encoded(std::string_view utf8, encoding e);
+
+// Appends the code-page-866 text `s` (a screen's, not drawn on the screen:
+// the run-time error message, a result line) in encoding `e`.
 void append_text(std::string& out, std::string_view s, encoding e);
+
+// The characters of UTF-8 text, for lining up columns.
+std::size_t width(std::string_view utf8);
 
 }  // namespace zor

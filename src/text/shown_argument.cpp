@@ -25,18 +25,30 @@ std::size_t printable_utf8_length(std::string_view s) {
   return well_formed && c >= 0xA0 ? length : 0;  // U+0080 to U+009F are controls
 }
 
+// A control of bidirectional text (U+202A to U+202E, U+2066 to U+2069) at
+// the start of `s`, which would reorder the rest of the message's line: its
+// code, or 0.
+char32_t bidi_control(std::string_view s) {
+  if (s.size() < 3 || static_cast<std::uint8_t>(s[0]) != 0xE2) return 0;
+  const auto mid = static_cast<std::uint8_t>(s[1]), last = static_cast<std::uint8_t>(s[2]);
+  const bool bidi = (mid == 0x80 && last >= 0xAA && last <= 0xAE) || (mid == 0x81 && last >= 0xA6 && last <= 0xA9);
+  return bidi ? 0x2000 | ((mid & 0x3F) << 6) | (last & 0x3F) : 0;
+}
+
 }  // namespace
 
-std::string shown_argument(std::string_view argument, encoding e) {
+std::string shown_argument(std::string_view argument) {
   static constexpr char hex[] = "0123456789abcdef";
-  const bool cp866 = e == encoding::cp866;
   std::string out;
   for (std::size_t i = 0; i < argument.size();) {
     const auto b = static_cast<std::uint8_t>(argument[i]);
-    const std::size_t printable = b >= 0x20 && b < 0x7F ? 1
-                                  : b >= 0x80 && cp866  ? 1
-                                  : b >= 0x80           ? printable_utf8_length(argument.substr(i))
-                                                        : 0;
+    const std::size_t printable = b >= 0x20 && b < 0x7F ? 1 : b >= 0x80 ? printable_utf8_length(argument.substr(i)) : 0;
+    if (const char32_t bidi = bidi_control(argument.substr(i))) {
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += hex[(bidi >> shift) & 0xF];
+      i += 3;
+      continue;
+    }
     if (b == '\\') {
       out += "\\\\";
     } else if (printable > 0) {

@@ -6,6 +6,7 @@
 
 #if defined(__x86_64__)
 
+#include <cstdlib>
 #include <string>
 
 #include "calc/formula_constants.hpp"
@@ -26,17 +27,17 @@ TEST(CalculationAgainstX87, ConstantsAreTheNearestExtendedValues) {
   };
   const constant_case cases[] = {
       {"0.000001", constants::microfarad, 0.000001L},
-      {"0.52", constants::nand_factor, 0.52L},
-      {"0.44", constants::nor_factor, 0.44L},
-      {"0.48", constants::inverter_factor, 0.48L},
-      {"0.722", constants::ne555_factor, 0.722L},
-      {"0.693", constants::half_period_factor, 0.693L},
       {"2", 2, 2.0L},
       {"1", 1, 1.0L},
       {"1e17", 100000000000000000, 1e17L},
       {"1e18", 1000000000000000000, 1e18L},
   };
   for (const auto& c : cases) EXPECT_TRUE(c.ours.same_bits(x87::from_x87(c.literal))) << c.text;
+  // Every record's factor, from the decimal it stands for.
+  for (const generator_record& g : generator_table) {
+    const long double literal = std::strtold(std::string(g.factor_text).c_str(), nullptr);
+    EXPECT_TRUE(g.factor.same_bits(x87::from_x87(literal))) << g.name << " " << g.factor_text;
+  }
 }
 
 TEST(CalculationAgainstX87, WholeCalculationsBitForBit) {

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "calc/generators.hpp"
 #include "landmarks.hpp"
 #include "pty_session.hpp"
 #include "run_program.hpp"
 #include "support/pictures.hpp"
+#include "text/encoding.hpp"
 
 namespace zor::testing {
 namespace {
@@ -25,19 +27,24 @@ struct entry_case {
 
 void PrintTo(const entry_case& c, std::ostream* os) { *os << c.kind << " [" << c.r1 << "] [" << c.c1 << "]"; }
 
-// The keys from the main menu to the calculator, and its R1 prompt.
+// The keys from the main menu to the calculator, and its two prompts in
+// UTF-8, from its record: the first of its keys, after L on the gate menu.
 struct way_in {
-  const char* keys;
-  const char* r1_prompt;
-  const char* c1_prompt;
+  std::string keys;
+  std::string r1_prompt;
+  std::string c1_prompt;
 };
 
+std::string utf8_of(std::string_view cp866_bytes) {
+  std::string out;
+  for (const char b : cp866_bytes) out += utf8_glyphs[static_cast<unsigned char>(b)].view();
+  return out;
+}
+
 way_in way_into(std::string_view kind) {
-  if (kind == "nand") return {"la", "R1(в Омах)= ", "C1(в микроФарадах)= "};
-  if (kind == "nor") return {"lb", "R1(в Омах)= ", "C1(в микроФарадах)= "};
-  if (kind == "not") return {"lc", "R1(в Омах-Om)= ", "C1(в микроФарадах-mkF)= "};
-  if (kind == "ne555") return {"n", "R1(в Омах)= ", "C1(в микроФарадах)= "};
-  return {"s", "R1(в Омах-Om)= ", "C1(в микроФарадах-mkF)= "};
+  const generator_record& g = *generator_named(kind);
+  const std::string key(1, g.choice.keys.front());
+  return {g.choice.on == menu::gates ? "l" + key : key, utf8_of(g.screen.r1_prompt), utf8_of(g.screen.c1_prompt)};
 }
 
 // The first row (from 1) that starts with `prefix`, without its trailing
@@ -58,7 +65,7 @@ std::vector<std::string> interactive_rows(const entry_case& c, int& exit_code) {
   open_main_menu(p);
   if (::testing::Test::HasFatalFailure()) return {};
   const way_in way = way_into(c.kind);
-  const std::string keys = way.keys;
+  const std::string& keys = way.keys;
   p.type(keys.substr(0, 1));
   if (keys.size() > 1) {
     EXPECT_TRUE(p.wait_for_text(gate_text));
@@ -115,11 +122,6 @@ TEST_P(BatchAgainstScreen, SameRowsSameExitCode) {
 
 // clang-format off
 const entry_case cases[] = {
-    {"nand", "nand", "1000", "1", 0},
-    {"nor", "nor", "1000", "1", 0},
-    {"inverter", "not", "1000", "1", 0},
-    {"ne555", "ne555", "1000", "1", 0},
-    {"multivibrator", "multivibrator", "1000", "1", 0},
     {"nand_one_leading_blank", "nand", "10000", "1", 0},
     {"nand_tiny_period", "nand", "1", "1", 0},
     {"nand_negative", "nand", "-1000", "1", 0},
@@ -150,8 +152,23 @@ const entry_case cases[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Entries, BatchAgainstScreen, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<entry_case>& info) { return std::string(info.param.name); });
+// Every generator of the table, the way the menus lead to it.
+std::vector<entry_case> every_generator() {
+  std::vector<entry_case> out;
+  for (const generator_record& g : generators) out.push_back({g.name.data(), g.name.data(), "1000", "1", 0});
+  return out;
+}
+
+std::string name_of(const ::testing::TestParamInfo<entry_case>& info) {
+  std::string name = info.param.name;
+  for (char& c : name) {
+    if (c == '-') c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Generators, BatchAgainstScreen, ::testing::ValuesIn(every_generator()), name_of);
+INSTANTIATE_TEST_SUITE_P(Entries, BatchAgainstScreen, ::testing::ValuesIn(cases), name_of);
 
 }  // namespace
 }  // namespace zor::testing

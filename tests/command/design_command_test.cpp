@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/generators.hpp"
 #include "num/extended.hpp"
 #include "num/number_display.hpp"
 #include "run_program.hpp"
@@ -33,7 +34,8 @@ std::string typed(double v) {
 }
 
 TEST(DesignCommand, EveryCandidateAsCalcShowsIt) {
-  for (const char* kind : {"nand", "nor", "not", "ne555", "multivibrator"}) {
+  for (const generator_record& g : generators) {
+    const std::string kind(g.name);
     const program_run design = run_program({"--design", kind, "--freq", "3.3k", "--count", "4", "--json"});
     ASSERT_EQ(design.exit_code, 0) << design.err;
     const auto j = nlohmann::json::parse(design.out);
@@ -57,8 +59,17 @@ TEST(DesignCommand, FormsOfTheOption) {
   EXPECT_EQ(long_form.err, "");
   for (const std::vector<std::string>& args : {std::vector<std::string>{"-d", "nand", "--r1", "4k7", "--c1", "100n"},
                                                {"--design=nand", "--r1", "4k7", "--c1", "100n"},
-                                               {"-dnand", "--r1=4k7", "--c1=100n"}}) {
+                                               {"-dnand", "--r1=4k7", "--c1=100n"},
+                                               {"--desig", "nand", "--r1", "4k7", "--c1", "100n"},
+                                               {"--d=nand", "--r1", "4k7", "--c1", "100n"}}) {
     EXPECT_EQ(run_program(args).out, long_form.out) << args[0];
+  }
+  // Anywhere but first it is named as such, as --calc's start is taken.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--calc", "nand", "1000", "1", "--design"}, {"--ca=nand", "--desig=nand"}}) {
+    const program_run late = run_program(args);
+    EXPECT_EQ(late.exit_code, 2);
+    EXPECT_EQ(late.err, "zor: --design goes first: zor --design KIND [OPTIONS]; see 'zor --help'\n") << args[0];
   }
   const program_run help = run_program({"--help"});
   EXPECT_NE(help.out.find("  or:  zor --design KIND [OPTIONS]\n"), std::string::npos);
@@ -70,6 +81,11 @@ TEST(DesignCommand, UsageErrorOnStandardErrorOnly) {
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "zor: --r1 '100nF': a capacitance, not a resistance; see 'zor --design --help'\n");
+  // Under --json the error is a JSON object on standard output as well.
+  const program_run json = run_program({"--design", "nand", "--json", "--r1", "100nF", "--c1", "1n"});
+  EXPECT_EQ(json.exit_code, 2);
+  EXPECT_EQ(nlohmann::json::parse(json.out)["option"], "r1");
+  EXPECT_EQ(json.err, run.err);
   const program_run missing = run_program({"-d"});
   EXPECT_EQ(missing.exit_code, 2);
   EXPECT_TRUE(missing.err.starts_with("zor: --design needs KIND")) << missing.err;
@@ -88,14 +104,14 @@ class DesignLocales : public russian_locales {};
 TEST_F(DesignLocales, RussianInUtf8AndInCodePage866) {
   const program_run utf8 = run_program({"--design", "nand", "--r1", "4,7 кОм", "--c1", "0,1 мкФ"}, in("ru_RU.UTF-8"));
   EXPECT_EQ(utf8.exit_code, 0) << utf8.err;
-  EXPECT_NE(utf8.out.find("\nчастота  1,106 кГц  957,9 Гц   1,294 кГц\n"), std::string::npos) << utf8.out;
+  EXPECT_NE(utf8.out.find("\nчастота  1,106 кГц  878,1 Гц   1,456 кГц\n"), std::string::npos) << utf8.out;
 
   // The arguments come as the locale's bytes, and so does the output.
   const program_run cp =
       run_program({"--design", "nand", "--r1", std::string("4,7 кОм"_cp866), "--c1", std::string("0,1 мкФ"_cp866)},
                   in("ru_RU.IBM866"));
   EXPECT_EQ(cp.exit_code, 0) << cp.err;
-  EXPECT_NE(cp.out.find(std::string("\nчастота  1,106 кГц  957,9 Гц   1,294 кГц\n"_cp866)), std::string::npos)
+  EXPECT_NE(cp.out.find(std::string("\nчастота  1,106 кГц  878,1 Гц   1,456 кГц\n"_cp866)), std::string::npos)
       << cp.out;
   EXPECT_EQ(cp.out.find("частота"), std::string::npos) << "no UTF-8";
 

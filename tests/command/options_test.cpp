@@ -17,8 +17,17 @@ namespace {
 
 struct usage_case {
   std::vector<std::string> args;
-  const char* line;  // on the standard error, under an English locale
+  const char* line;  // on the standard error, under an English locale; see with_kinds
 };
+
+// `text` with "{kinds}" standing for the table's generators, as KIND takes
+// them.
+std::string with_kinds(std::string text) {
+  std::string kinds;
+  for (const generator_record& g : generators) kinds += (kinds.empty() ? "" : ", ") + std::string(g.name);
+  if (const auto at = text.find("{kinds}"); at != std::string::npos) text.replace(at, 7, kinds);
+  return text;
+}
 
 TEST(UsageErrors, OneLineOnStandardErrorAndExitCode2) {
   // clang-format off
@@ -30,8 +39,8 @@ TEST(UsageErrors, OneLineOnStandardErrorAndExitCode2) {
       {{"--version=2"}, "zor: option '--version' takes no value; see 'zor --help'\n"},
       {{"--calc"}, "zor: option '--calc' needs KIND; see 'zor --help'\n"},
       {{"-c"}, "zor: option '-c' needs KIND; see 'zor --help'\n"},
-      {{"--calc", "xor", "1", "1"}, "zor: unknown KIND 'xor' (nand, nor, not, ne555, multivibrator); see 'zor --help'\n"},
-      {{"--calc", "NAND", "1", "1"}, "zor: unknown KIND 'NAND' (nand, nor, not, ne555, multivibrator); see 'zor --help'\n"},
+      {{"--calc", "xor", "1", "1"}, "zor: unknown KIND 'xor' ({kinds}); see 'zor --help'\n"},
+      {{"--calc", "NAND", "1", "1"}, "zor: unknown KIND 'NAND' ({kinds}); see 'zor --help'\n"},
       {{"--calc", "nand"}, "zor: --calc needs R1 and C1; see 'zor --help'\n"},
       {{"--calc", "nand", "1000"}, "zor: --calc needs C1 after R1; see 'zor --help'\n"},
       {{"--calc", "nand", "1000", "1", "2"}, "zor: unexpected argument '2'; see 'zor --help'\n"},
@@ -49,7 +58,7 @@ TEST(UsageErrors, OneLineOnStandardErrorAndExitCode2) {
     for (const std::string& a : c.args) shown += " [" + a + "]";
     const program_run run = run_program(c.args);
     EXPECT_EQ(run.exit_code, 2) << shown;
-    EXPECT_EQ(run.err, c.line) << shown;
+    EXPECT_EQ(run.err, with_kinds(c.line)) << shown;
     EXPECT_EQ(run.out, "") << shown;
   }
 }
@@ -82,7 +91,7 @@ TEST(UsageErrors, ABadArgumentComesBackAsItCame) {
   // The user's bytes are not taken for code page 866.
   const program_run run = run_program({"--calc", "мост", "1", "1"}, {{"LANG", "ru_RU.UTF-8"}});
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_EQ(run.err, "zor: неизвестный ВИД 'мост' (nand, nor, not, ne555, multivibrator); справка: zor --help\n");
+  EXPECT_EQ(run.err, with_kinds("zor: неизвестный ВИД 'мост' ({kinds}); справка: zor --help\n"));
 }
 
 // Nothing of an argument acts on the terminal that shows the message:
@@ -91,16 +100,16 @@ TEST(UsageErrors, ABadArgumentComesBackAsItCame) {
 TEST(UsageErrors, ControlCharactersAndBrokenBytesComeBackEscaped) {
   // clang-format off
   const usage_case cases[] = {
-      {{"--calc", "\x1b[31mRED", "1", "1"}, "zor: unknown KIND '\\e[31mRED' (nand, nor, not, ne555, multivibrator); see 'zor --help'\n"},
+      {{"--calc", "\x1b[31mRED", "1", "1"}, "zor: unknown KIND '\\e[31mRED' ({kinds}); see 'zor --help'\n"},
       {{"--\x01\x7f"}, "zor: unknown option '--\\x01\\x7f'; see 'zor --help'\n"},
       {{"--calc", "nand", "1", "1", "a\tb\r\n\\"}, "zor: unexpected argument 'a\\tb\\r\\n\\\\'; see 'zor --help'\n"},
-      {{"--calc", "\xff\xc0\xb1\xed\xa0\x80" "é\xc2\x9b\xe2\x82"}, "zor: unknown KIND '\\xff\\xc0\\xb1\\xed\\xa0\\x80é\\xc2\\x9b\\xe2\\x82' (nand, nor, not, ne555, multivibrator); see 'zor --help'\n"},
+      {{"--calc", "\xff\xc0\xb1\xed\xa0\x80" "é\xc2\x9b\xe2\x82"}, "zor: unknown KIND '\\xff\\xc0\\xb1\\xed\\xa0\\x80é\\xc2\\x9b\\xe2\\x82' ({kinds}); see 'zor --help'\n"},
   };
   // clang-format on
   for (const usage_case& c : cases) {
     const program_run run = run_program(c.args);
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_EQ(run.err, c.line);
+    EXPECT_EQ(run.err, with_kinds(c.line));
   }
 }
 
@@ -163,7 +172,7 @@ TEST_F(Locales, CodePage866LocaleGetsItsOwnBytes) {
   // Every byte from 128 up is a character here; the control bytes are not.
   const program_run escaped = run_program({"--calc", "\xe0\x9b\x1b", "1", "1"}, in("ru_RU.IBM866"));
   EXPECT_EQ(escaped.err, std::string("zor: неизвестный ВИД '"_cp866) + "\xe0\x9b\\e" +
-                             std::string("' (nand, nor, not, ne555, multivibrator); справка: zor --help\n"_cp866));
+                             with_kinds(std::string("' ({kinds}); справка: zor --help\n"_cp866)));
 }
 
 TEST(Language, FromTheLocaleVariablesInTheirOrder) {

@@ -218,16 +218,21 @@ TEST(Console, UserBreakNoticedAtTheEndOfAWriteOrRead) {
   const auto want = expected_screen(grey).text(1, 23, grey, "last").text(1, 24, grey, "^C").cursor(1, 25);
   EXPECT_EQ(describe_differences(want.picture(), console_screen()), "");
 
-  scripted_terminal u;
-  u.press_scan_code(59);
-  const outcome p = run_scripted(u, [&u] {
-    EXPECT_EQ(read_key(), 0);
-    u.raise_user_break();
-    read_key();  // the pending scan code is not returned
-    ADD_FAILURE() << "the run went on";
-  });
-  ASSERT_TRUE(p.ended);
-  EXPECT_EQ(p.ended->exit_code, 255);
+  // Between the 0 and the scan code: a break from a signal, or the break key
+  // come in behind the key.
+  for (const bool as_a_key : {false, true}) {
+    scripted_terminal u;
+    u.press_scan_code(59);
+    if (as_a_key) u.press_user_break();
+    const outcome p = run_scripted(u, [&u, as_a_key] {
+      EXPECT_EQ(read_key(), 0);
+      if (!as_a_key) u.raise_user_break();
+      read_key();  // the pending scan code is not returned
+      ADD_FAILURE() << "the run went on";
+    });
+    ASSERT_TRUE(p.ended);
+    EXPECT_EQ(p.ended->exit_code, 255);
+  }
 }
 
 TEST(Console, HangUpEndsTheRunWithoutAKey) {

@@ -68,12 +68,6 @@ TEST(Format, Percentages) {
   EXPECT_EQ(percent(3e-12, true, english), "+3.000e-10 %");
 }
 
-TEST(Format, Encodings) {
-  EXPECT_EQ(encoded("кОм µ", encoding::cp866), std::string("\xAA\x8E\xAC ?"));
-  EXPECT_EQ(as_utf8("\xAA\x8E\xAC", encoding::cp866), "кОм");
-  EXPECT_EQ(width("1,106 кГц"), 9u);
-}
-
 #ifdef __cpp_lib_to_chars
 // The shortest round trip as the C++ library defines it, for values of every
 // kind of magnitude and digit count.

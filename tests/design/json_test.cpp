@@ -23,11 +23,12 @@ json design_json(std::vector<std::string> args) {
   EXPECT_EQ(d.exit_code, 0) << d.error;
   EXPECT_TRUE(d.output.ends_with("}\n"));
   EXPECT_EQ(d.output.find('\n'), d.output.size() - 1) << "one line";
-  // Every number is the shortest text of its binary64.
+  // Every number outside the strings is the shortest text of its binary64.
+  const std::string numbers_only = std::regex_replace(d.output, std::regex(R"("([^"\\]|\\.)*")"), "\"\"");
   const std::regex number(R"(-?\d+(\.\d+)?([eE][-+]?\d+)?)");
-  for (auto it = std::sregex_iterator(d.output.begin(), d.output.end(), number); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(numbers_only.begin(), numbers_only.end(), number); it != std::sregex_iterator();
+       ++it) {
     const std::string text = it->str();
-    if (text == "1" || text == "2") continue;  // the digits of "r1_ohms", "c1_farads", "r2_ohms"
     EXPECT_EQ(design::json_number(std::strtod(text.c_str(), nullptr)), text);
   }
   return json::parse(d.output);
@@ -50,6 +51,7 @@ void expect_interval(const json& j) {
 // The fields of one evaluation, for the five or the astable.
 void expect_evaluation(const json& j, bool astable, const names& extra = {}) {
   names expected = {"kind", "r1_ohms", "c1_farads", "frequency_hz", "period_s", "range"};
+  if (!extra.contains("error")) expected.insert({"settings", "warnings"});
   if (astable) expected.insert({"r2_ohms", "high_s", "low_s", "duty"});
   expected.insert(extra.begin(), extra.end());
   EXPECT_EQ(keys(j), expected);
@@ -82,7 +84,7 @@ TEST(DesignJson, AllPartsGiven) {
 
 TEST(DesignJson, MissingPart) {
   const json j = design_json({"ne555", "--freq", "1 kHz", "--c1", "10n"});
-  EXPECT_EQ(keys(j), (names{"kind", "target", "exact", "candidates", "simulated_bands"}));
+  EXPECT_EQ(keys(j), (names{"kind", "target", "exact", "candidates", "settings", "warnings", "simulated_bands"}));
   EXPECT_EQ(keys(j["target"]), names{"frequency_hz"});
   EXPECT_EQ(j["target"]["frequency_hz"].get<double>(), 1000);
   EXPECT_EQ(keys(j["exact"]), names{"r1_ohms"});
@@ -91,7 +93,7 @@ TEST(DesignJson, MissingPart) {
   EXPECT_EQ(j["candidates"][0]["r1_ohms"].get<double>(), 75000);
   EXPECT_EQ(j["candidates"][1]["r1_ohms"].get<double>(), 68000);
   for (const json& k : j["candidates"]) {
-    expect_evaluation(k, false, {"error"});
+    expect_evaluation(k, false, {"error", "exact", "also"});
     EXPECT_EQ(k["error"].get<double>(), k["frequency_hz"].get<double>() / 1000 - 1);
   }
 
@@ -99,7 +101,7 @@ TEST(DesignJson, MissingPart) {
   EXPECT_EQ(keys(a["target"]), (names{"frequency_hz", "duty"}));
   EXPECT_EQ(a["target"]["duty"].get<double>(), 0.6);
   EXPECT_EQ(keys(a["exact"]), names{"r2_ohms"});
-  for (const json& k : a["candidates"]) expect_evaluation(k, true, {"error", "duty_error"});
+  for (const json& k : a["candidates"]) expect_evaluation(k, true, {"error", "duty_error", "exact", "also"});
 }
 
 TEST(DesignJson, SearchBestFirst) {
@@ -110,24 +112,57 @@ TEST(DesignJson, SearchBestFirst) {
     const json j = design_json(args);
     const bool astable = args[0] == "ne555-astable";
     const bool duty = std::find(args.begin(), args.end(), "--duty") != args.end();
-    EXPECT_EQ(keys(j), (names{"kind", "target", "candidates", "simulated_bands"}));
+    EXPECT_EQ(keys(j), (names{"kind", "target", "candidates", "settings", "warnings", "simulated_bands"}));
     ASSERT_FALSE(j["candidates"].empty());
     double previous = 0;
     for (const json& k : j["candidates"]) {
-      names extra = {"error"};
+      names extra = {"error", "exact", "also"};
       if (duty) extra.insert("duty_error");
       expect_evaluation(k, astable, extra);
       const double f = j["target"]["frequency_hz"];
       EXPECT_EQ(k["error"].get<double>(), k["frequency_hz"].get<double>() / f - 1);
       double rank = std::fabs(k["error"].get<double>());
       if (duty) {
-        EXPECT_EQ(k["duty_error"].get<double>(), k["duty"].get<double>() / j["target"]["duty"].get<double>() - 1);
+        EXPECT_EQ(k["duty_error"].get<double>(), k["duty"].get<double>() - j["target"]["duty"].get<double>());
         rank = std::max(rank, std::fabs(k["duty_error"].get<double>()));
       }
       EXPECT_GE(rank, previous - 1e-10);
       previous = rank;
     }
   }
+}
+
+TEST(DesignJson, SettingsWarningsAndExactHits) {
+  const json given = design_json({"nand", "--r1", "1m", "--c1", "1n", "--cap-series", "E24"});
+  EXPECT_EQ(given["settings"],
+            json::parse(R"({"series":"E24","cap_series":"E24","r_tolerance":5,"c_tolerance":5,"given":["r1","c1"]})"));
+  std::vector<std::string> codes;
+  for (const json& w : given["warnings"]) codes.push_back(w["code"]);
+  EXPECT_EQ(codes, (std::vector<std::string>{"small_resistor", "beyond_chip"}));
+
+  const json search = design_json({"multivibrator", "--freq", "0.0001", "--series", "E12", "--r-range", "1k:1M"});
+  EXPECT_EQ(search["settings"]["r_range"], json::parse("[1000,1000000]"));
+  EXPECT_EQ(search["settings"]["c_range"], json::parse("[1e-10,0.001]"));
+  ASSERT_EQ(search["candidates"].size(), 1u);
+  EXPECT_EQ(search["warnings"][0]["code"], "outside_reach");
+
+  // 0.52 / (1 kOhm x 1 uF) is 520 Hz exactly; the arithmetic's rounding is
+  // not an error.
+  const json exact = design_json({"nand", "--freq", "520", "--r1", "1k"});
+  EXPECT_TRUE(exact["candidates"][0]["exact"].get<bool>());
+  const json near = design_json({"nand", "--freq", "521", "--r1", "1k"});
+  EXPECT_FALSE(near["candidates"][0]["exact"].get<bool>());
+}
+
+TEST(DesignJson, UsageErrorAsAnObjectToo) {
+  const design_outcome d =
+      run_design({"nand", "--json", "--r1", "4,700", "--c1", "1n"}, language::english, encoding::utf8);
+  EXPECT_EQ(d.exit_code, 2);
+  EXPECT_FALSE(d.error.empty());
+  const json j = json::parse(d.output);
+  EXPECT_EQ(keys(j), (names{"error", "option"}));
+  EXPECT_EQ(j["option"], "r1");
+  EXPECT_EQ(j["error"], "--r1 '4,700' is ambiguous: '4.700' or '4700'? Write either without the comma");
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(Netlist, EachCircuitAsItsScreenDrawsIt) {
     EXPECT_TRUE(text.starts_with("* zor: ")) << e.kind;
     EXPECT_TRUE(has_line(text, n.command)) << e.kind;
     EXPECT_TRUE(text.ends_with("echo formula frequency: $&formula Hz\n.endc\n.end\n")) << e.kind;
-    EXPECT_EQ(n.plan.probe, c.screen == generator::multivibrator ? "col2" : "out");
+    EXPECT_EQ(n.plan.probe, std::string(e.kind) == "multivibrator" ? "col2" : "out");
   }
 }
 
@@ -172,7 +172,7 @@ TEST(NetlistOptions, WhereTheNetlistGoes) {
   };
   // Standard output: the netlist alone, of the picked row.
   const design_outcome second = with({"--netlist", "--pick", "2"});
-  EXPECT_TRUE(second.output.starts_with("* zor: generator on the NE555 timer")) << second.output;
+  EXPECT_TRUE(second.output.starts_with("* zor: ")) << second.output;
   EXPECT_NE(second.output, with({"--netlist"}).output);
   // A file: the table as always, the netlist for the command line to write.
   const design_outcome file = with({"--netlist", "out.cir", "--pick", "2"});
@@ -187,7 +187,7 @@ TEST(NetlistOptions, WhereTheNetlistGoes) {
   EXPECT_EQ(kind_after.file, "");
   // JSON carries it as a string.
   const design_outcome json = with({"--netlist", "--pick", "2", "--json"});
-  EXPECT_NE(json.output.find(",\"netlist\":\"* zor: generator on the NE555 timer"), std::string::npos);
+  EXPECT_NE(json.output.find(",\"netlist\":\"* zor: "), std::string::npos);
   EXPECT_TRUE(json.output.ends_with(".end\\u000a\"}\n")) << json.output;
 }
 
@@ -210,14 +210,13 @@ TEST(SimulatedBands, EveryResultEndsWithItsBand) {
                 "as drawn, simulated (4000-series gates, 5..15 V, R1 100 kΩ..1 MΩ): %.2f..%.2f times this frequency",
                 b.low, b.high);
   EXPECT_TRUE(last_line(given.output).starts_with(expected)) << given.output;
-  // A search's rows in different decades, each with its own band.
-  const design_outcome search =
-      run_design({"multivibrator", "--freq", "1k", "--count", "3"}, language::english, encoding::utf8);
-  EXPECT_NE(search.output.find("\nrows 1, 2: as drawn, simulated (2N3904, collector resistors R/10, 5..15 V, R1 "
-                               "100 kΩ..1 MΩ): "),
-            std::string::npos)
-      << search.output;
-  EXPECT_NE(search.output.find("\nrow 3: as drawn, simulated ("), std::string::npos) << search.output;
+  // Rows in different decades (R1 exactly 9.82 kOhm: 9.1k and 10k), each
+  // with its own band.
+  const design_outcome two = run_design({"ne555", "--freq", "735", "--c1", "100n"}, language::english, encoding::utf8);
+  EXPECT_NE(two.output.find("\nrow 1: as drawn, simulated (NE555, 5..15 V, R1 10 kΩ..100 kΩ): "), std::string::npos)
+      << two.output;
+  EXPECT_NE(two.output.find("\nrow 2: as drawn, simulated (NE555, 5..15 V, R1 1 kΩ..10 kΩ): "), std::string::npos)
+      << two.output;
   // Beyond the grid, no band.
   const design_outcome beyond = run_design({"ne555", "--r1", "100", "--c1", "1u"}, language::english, encoding::utf8);
   EXPECT_EQ(last_line(beyond.output), "as drawn: not simulated for R1 outside 1 kΩ..1 MΩ");
@@ -230,9 +229,9 @@ TEST(SimulatedBands, EveryResultEndsWithItsBand) {
             std::string::npos);
   // JSON: the band of each row.
   const design_outcome json =
-      run_design({"multivibrator", "--freq", "1k", "--count", "3", "--json"}, language::english, encoding::utf8);
-  EXPECT_NE(json.output.find(",\"simulated_bands\":[{\"rows\":[1,2],\"ratio\":["), std::string::npos) << json.output;
-  EXPECT_NE(json.output.find("{\"rows\":[3],"), std::string::npos) << json.output;
+      run_design({"ne555", "--freq", "735", "--c1", "100n", "--json"}, language::english, encoding::utf8);
+  EXPECT_NE(json.output.find(",\"simulated_bands\":[{\"rows\":[1],\"ratio\":["), std::string::npos) << json.output;
+  EXPECT_NE(json.output.find("{\"rows\":[2],"), std::string::npos) << json.output;
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "calc/generators.hpp"
 #include "calc/quantities.hpp"
 #include "command/batch.hpp"
 #include "design/binary64.hpp"
@@ -44,7 +46,7 @@ decimal percent_of(double v) { return std::get<decimal>(parse_value(std::to_stri
 // as the batch calculation stores for R1 in ohms and C1 in microfarads; and
 // the same result lines.
 void expect_as_calc(const circuit& c, const candidate& k) {
-  const std::string lines = run_batch(c.screen, k.p.r1.typed(), k.p.c1.scaled(6).typed());
+  const std::string lines = run_batch(c.record->kind, k.p.r1.typed(), k.p.c1.scaled(6).typed());
   EXPECT_EQ(to_binary64(unpack_real6(frequency_hz)), k.e.nominal.frequency) << k.p.r1.typed();
   EXPECT_EQ(to_binary64(unpack_real6(period_s)), k.e.nominal.period) << k.p.r1.typed();
   // The designer's binary64 is the stored value itself, so it prints alike.
@@ -57,11 +59,11 @@ void expect_as_calc(const circuit& c, const candidate& k) {
 }
 
 TEST(FiveGenerators, EveryCandidateAsTheBatchCalculationGivesIt) {
-  for (const char* kind : {"nand", "nor", "not", "ne555", "multivibrator"}) {
-    const circuit& c = named(kind);
+  for (const generator_record& g : generators) {
+    const circuit& c = named(g.name);
     const choices r = series_values(series::e24, 1e3, 1e6), cap = series_values(series::e6, 1e-10, 1e-3);
     for (const double f : {1.0, 1e3, 33e3}) {
-      const auto found = best_combinations(c, r, {}, cap, {f, std::nullopt}, default_tolerances, 10);
+      const auto found = best_combinations(c, r, {}, cap, {f, std::nullopt}, default_tolerances, 10).candidates;
       ASSERT_EQ(found.size(), 10u);
       for (const candidate& k : found) expect_as_calc(c, k);
     }
@@ -152,7 +154,8 @@ TEST(Tolerances, CornersAgainstADirectEvaluation) {
     EXPECT_LE(e.frequency.min, e.nominal.frequency * (1 + close));
     EXPECT_GE(e.frequency.max, e.nominal.frequency * (1 - close));
     if (kind.astable) {
-      const interval duty = over_corners(v, c.tr / 100, c.tc / 100, true, approximate_duty);
+      const interval duty = over_corners(v, c.tr / 100, c.tc / 100, true,
+                                         [&](const part_values& x) { return approximate_duty(kind, x); });
       EXPECT_TRUE(near(e.duty.min, duty.min, close));
       EXPECT_TRUE(near(e.duty.max, duty.max, close));
     }
@@ -179,25 +182,86 @@ choices choices_of(const std::optional<decimal>& given, series s, double min, do
   return series_values(s, min, max);
 }
 
-// Every combination, evaluated exactly and sorted.
+// The order the results should take, written here without the search's
+// comparison: the rank and then the frequency's error in steps of 1e-10,
+// then parts in the usual ranges (C1 1 nF to 10 uF, resistors 10 kOhm to
+// 1 MOhm), then the smaller C1, R1, R2.
+struct order_key {
+  double rank, error;
+  bool unusual;
+  double c1, r1, r2;
+  auto tied() const { return std::tie(rank, error, unusual, c1, r1, r2); }
+};
+
+order_key key_of(const candidate& k) {
+  const auto usual_resistor = [](double r) { return 1e4 <= r && r <= 1e6; };
+  const bool usual =
+      1e-9 <= k.v.c1 && k.v.c1 <= 1e-5 && usual_resistor(k.v.r1) && (k.v.r2 == 0 || usual_resistor(k.v.r2));
+  return {std::round(k.rank * 1e10), std::round(std::fabs(k.error) * 1e10), !usual, k.v.c1, k.v.r1, k.v.r2};
+}
+
+// Whether b is a copy of a scaled by a power of ten, the resistors up by
+// it and C1 down: the same digits, exponents moved alike.
+std::optional<int> scaled_copy(const parts& a, const parts& b) {
+  if (a.r1.digits != b.r1.digits || a.c1.digits != b.c1.digits || a.r2.digits != b.r2.digits) return std::nullopt;
+  const int k = b.r1.exponent - a.r1.exponent;
+  if (a.c1.exponent - b.c1.exponent != k) return std::nullopt;
+  if (!a.r2.is_zero() && b.r2.exponent - a.r2.exponent != k) return std::nullopt;
+  return k;
+}
+
+// Every combination, evaluated exactly, sorted by its own key, copies
+// folded: the rows the search should show. A target beyond every
+// combination's frequency: the one nearest to it.
 std::vector<candidate> brute_force(const search_case& s) {
   const circuit& c = named(s.kind);
   const choices r1 = choices_of(s.r1, s.rs, s.r_min, s.r_max);
   const choices r2 = c.astable ? choices_of(s.r2, s.rs, s.r_min, s.r_max) : choices{part_value{}};
   const choices c1 = choices_of(s.c1, s.cs, s.c_min, s.c_max);
-  std::vector<candidate> all;
+  std::vector<parts> calculable_parts;
+  double lowest_duty = 1, highest_duty = 0;
   for (const part_value& a : r1) {
     for (const part_value& b : r2) {
       for (const part_value& k : c1) {
         const parts p{a.exact, b.exact, k.exact};
-        if (!calculable(c, values_of(p))) continue;
-        all.push_back(assess(c, p, {s.frequency, s.duty}, default_tolerances));
+        if (c.astable) {
+          // The duty as the closed form gives it, over every pair.
+          const double duty = (a.value + b.value) / (a.value + 2 * b.value);
+          lowest_duty = std::min(lowest_duty, duty);
+          highest_duty = std::max(highest_duty, duty);
+        }
+        if (calculable(c, values_of(p))) calculable_parts.push_back(p);
       }
     }
   }
-  std::sort(all.begin(), all.end(), better);
-  if (all.size() > s.count) all.resize(s.count);
-  return all;
+  target t{s.frequency, s.duty};
+  if (s.duty) t.ranked_duty = std::clamp(*s.duty, lowest_duty, highest_duty);
+  std::vector<candidate> all;
+  for (const parts& p : calculable_parts) all.push_back(assess(c, p, t, default_tolerances));
+  if (all.empty()) return all;
+  const auto by_frequency = [](const candidate& a, const candidate& b) {
+    return a.e.nominal.frequency < b.e.nominal.frequency;
+  };
+  const candidate& low = *std::min_element(all.begin(), all.end(), by_frequency);
+  const candidate& high = *std::max_element(all.begin(), all.end(), by_frequency);
+  if (s.frequency > high.e.nominal.frequency * (1 + 1e-9)) return {high};
+  if (s.frequency < low.e.nominal.frequency * (1 - 1e-9)) return {low};
+  std::sort(all.begin(), all.end(),
+            [](const candidate& a, const candidate& b) { return key_of(a).tied() < key_of(b).tied(); });
+  std::vector<candidate> shown;
+  for (const candidate& k : all) {
+    bool folded = false;
+    for (candidate& first : shown) {
+      if (const auto power = scaled_copy(first.p, k.p)) {
+        first.also.push_back(*power);
+        folded = true;
+        break;
+      }
+    }
+    if (!folded && shown.size() < s.count) shown.push_back(k);
+  }
+  for (candidate& k : shown) std::sort(k.also.begin(), k.also.end());
+  return shown;
 }
 
 class Search : public ::testing::TestWithParam<search_case> {};
@@ -207,7 +271,8 @@ TEST_P(Search, BestEqualsABruteForce) {
   const circuit& c = named(s.kind);
   const auto found =
       best_combinations(c, choices_of(s.r1, s.rs, s.r_min, s.r_max), choices_of(s.r2, s.rs, s.r_min, s.r_max),
-                        choices_of(s.c1, s.cs, s.c_min, s.c_max), {s.frequency, s.duty}, default_tolerances, s.count);
+                        choices_of(s.c1, s.cs, s.c_min, s.c_max), {s.frequency, s.duty}, default_tolerances, s.count)
+          .candidates;
   const auto expected = brute_force(s);
   ASSERT_FALSE(expected.empty());
   ASSERT_EQ(found.size(), expected.size());
@@ -217,6 +282,7 @@ TEST_P(Search, BestEqualsABruteForce) {
                                          << expected[i].p.r1.typed() << " " << expected[i].p.r2.typed() << " "
                                          << expected[i].p.c1.typed();
     EXPECT_EQ(found[i].rank, expected[i].rank);
+    EXPECT_EQ(found[i].also, expected[i].also) << "place " << i + 1;
   }
 }
 

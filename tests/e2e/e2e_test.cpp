@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "landmarks.hpp"
 #include "pty_session.hpp"
+#include "russian_locales.hpp"
 #include "text/cp866.hpp"
 #include "text/encoding.hpp"
 
@@ -141,16 +141,10 @@ TEST(Glyphs, UnderTheCLocaleTheTerminalStillGetsUtf8) {
   EXPECT_EQ(p.wait_exit(), 255);
 }
 
-TEST(Glyphs, ACodePage866LocaleGetsTheBytesThemselves) {
-  char dir[] = "/tmp/zor-locale-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = dir;
-  const std::string make = "localedef -i ru_RU -f IBM866 " + path + "/ru_RU.IBM866 >/dev/null 2>&1";
-  if (std::system(make.c_str()) != 0) {
-    std::system(("rm -rf " + path).c_str());
-    GTEST_SKIP() << "no code-page-866 locale can be made here";
-  }
-  pty_session p(80, 25, "xterm-256color", "ru_RU.IBM866", dir);
+class CodePage866Glyphs : public russian_locales {};
+
+TEST_F(CodePage866Glyphs, ACodePage866LocaleGetsTheBytesThemselves) {
+  pty_session p(80, 25, "xterm-256color", "ru_RU.IBM866", path().c_str());
   auto sent = [&p](std::string_view bytes) {
     return [&p, bytes] { return p.output().find(bytes) != std::string::npos; };
   };
@@ -167,7 +161,6 @@ TEST(Glyphs, ACodePage866LocaleGetsTheBytesThemselves) {
   EXPECT_EQ(p.output().find("Н"), std::string::npos) << "no UTF-8";
   p.type("\x1c");
   EXPECT_EQ(p.wait_exit(), 255);
-  std::system(("rm -rf " + path).c_str());
 }
 
 TEST(Waiting, UsesNoProcessorTime) {
@@ -396,6 +389,29 @@ TEST(NoTerminal, SaysSoOnOneLineAndExitsWith1) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   ASSERT_FALSE(said.empty());
   EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+}
+
+// A terminal whose description has no cursor addressing (TERM=dumb) could
+// not show the screens: one line in the user's language says so, the
+// terminal is left as it was, and the exit code is 1.
+class CursorlessTerminal : public russian_locales {};
+
+TEST_F(CursorlessTerminal, SaysSoInTheUsersLanguageAndExitsWith1) {
+  struct language_case {
+    const char* lang;
+    const char* words;
+  };
+  for (const language_case& c : {language_case{"C.UTF-8", "zor: terminal 'dumb' cannot place the cursor"},
+                                 language_case{"ru_RU.UTF-8", "zor: терминал 'dumb' не умеет ставить курсор"}}) {
+    SCOPED_TRACE(c.lang);
+    pty_session p(80, 25, "dumb", c.lang, path().c_str());
+    EXPECT_EQ(p.wait_exit(), 1);
+    const std::string& said = p.output();
+    EXPECT_TRUE(said.starts_with(c.words)) << said;
+    EXPECT_EQ(said.find("\r\n"), said.size() - 2) << "one line";
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << "nothing drawn";
+    EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "");
+  }
 }
 
 }  // namespace

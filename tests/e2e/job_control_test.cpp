@@ -97,6 +97,48 @@ TEST(JobControl, AStopHandsTheTerminalBackAndTheContinueRepaintsExactly) {
   }
 }
 
+// Stopped and continued again and again, with resizes before the stop,
+// while stopped and just after the continue: each stop hands the terminal
+// back as the first did, each continue takes it again and repaints exactly
+// for the size of the moment.
+TEST(JobControl, EveryStopOfManyHandsTheTerminalBack) {
+  pty_session p(job_control);
+  const int entry_row = open_entry(p);
+  const std::vector<std::string> before = picture(p);
+  struct resize_at {
+    bool before_the_stop, while_stopped, after_the_continue;
+  };
+  const resize_at stops[] = {{false, false, false}, {true, true, false}, {false, true, true}};
+  for (const resize_at& r : stops) {
+    SCOPED_TRACE("stop " + std::to_string(p.stops() + 1));
+    if (r.before_the_stop) p.resize(70, 20);
+    p.send_signal(SIGTSTP);
+    ASSERT_TRUE(p.wait_stopped());
+    if (r.before_the_stop) p.resize(80, 25);
+    expect_handed_back(p, entry_row);
+    if (r.while_stopped) {
+      p.resize(100, 30);
+      p.resize(80, 25);
+    }
+    p.draw_over("\x1b[0m\x1b[2J\x1b[Hshell$ ");
+    p.send_signal(SIGCONT);
+    if (r.after_the_continue) {
+      p.resize(60, 20);
+      p.resize(80, 25);
+    }
+    ASSERT_TRUE(p.wait_until([&] { return !p.shows("shell$") && p.shows(entry_text); }));
+    ASSERT_TRUE(p.settle());
+    EXPECT_EQ(picture(p), before);
+    EXPECT_TRUE(raw(p.modes_now()));
+  }
+  EXPECT_EQ(p.stops(), 3);
+  p.type("3");
+  ASSERT_TRUE(p.wait_for_text("R1(в Омах)= 123"));
+  p.type("\x1c");
+  EXPECT_EQ(p.wait_exit(), 255);
+  EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "");
+}
+
 // An ending signal sent while stopped, then the continue (as the shell's
 // kill does): the run ends with 255 at once, wherever it is continued, and
 // never stops again on the way, for changing the terminal's modes from the

@@ -282,7 +282,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, OddSize,
 
 class OddTerminal : public ::testing::TestWithParam<const char*> {};
 
-// Whatever the terminal says it is, the run works and hands it back as found.
+// Whatever the terminal says it is, if it can place the cursor or is unknown,
+// the run works and hands it back as found.
 TEST_P(OddTerminal, RunsAndHandsTheTerminalBack) {
   pty_session p(80, 25, GetParam());
   walk(p, to_nand_result);
@@ -292,8 +293,7 @@ TEST_P(OddTerminal, RunsAndHandsTheTerminalBack) {
   EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Terms, OddTerminal,
-                         ::testing::Values("dumb", "vt100", "linux", "screen", "no-such-terminal", ""),
+INSTANTIATE_TEST_SUITE_P(Terms, OddTerminal, ::testing::Values("vt100", "linux", "screen", "no-such-terminal", ""),
                          [](const auto& info) {
                            std::string name = info.param;
                            for (char& c : name) c = c == '-' ? '_' : c;

@@ -261,6 +261,9 @@ bool pty_session::wait_until(const std::function<bool()>& done, int limit_ms) {
       return true;
     }
     if (ms_left(deadline) == 0) return false;
+    // Once the program has ended and all it wrote is in, nothing more can
+    // come: the wait is over.
+    if (reap() && !pump(0)) return done();
     pump(std::min(ms_left(deadline), 20));
   }
 }

@@ -41,12 +41,33 @@ extended operate(char op, extended a, extended b, fp_flags& flags) {
 }
 
 TEST(ExtendedArithmetic, PairsThatOnceWentWrong) {
+  const extended largest = extended::largest(), indefinite = -extended::indefinite();  // the positive one
+  const extended half_unit = extended::from_bits(0x7FBE, extended::integer_bit);       // of the largest value
   const known_case cases[] = {
       // 65 binades apart: the bit below the window decides the rounding.
       {'-', 1, extended::from_bits(0x3FBE, 0x8000000000000001), extended::from_bits(0x3FFE, 0xFFFFFFFFFFFFFFFF),
        fp::inexact},
       {'+', -1, extended::from_bits(0x3FBE, 0x8000000000000001), extended::from_bits(0xBFFE, 0xFFFFFFFFFFFFFFFF),
        fp::inexact},
+      // Rounding up out of the top binade overflows, with the flag; just
+      // below the half it stays the largest value.
+      {'*', largest, extended::from_bits(0x3FFF, 0x8000000000000001), extended::infinity(), fp::overflow | fp::inexact},
+      {'*', -largest, extended::from_bits(0x3FFF, 0x8000000000000001), extended::infinity(true),
+       fp::overflow | fp::inexact},
+      {'+', largest, half_unit, extended::infinity(), fp::overflow | fp::inexact},
+      {'-', -largest, half_unit, extended::infinity(true), fp::overflow | fp::inexact},
+      {'+', largest, extended::from_bits(0x7FBD, 0xFFFFFFFFFFFFFFFF), largest, fp::inexact},
+      {'/', largest, extended::from_bits(0x3FFE, 0xFFFFFFFFFFFFFFFF), extended::infinity(), fp::overflow | fp::inexact},
+      // Two NaNs alike but for their signs give the positive one, in either
+      // order; a signalling one is made quiet, with the invalid flag.
+      {'+', -indefinite, indefinite, indefinite, 0},
+      {'+', indefinite, -indefinite, indefinite, 0},
+      {'-', -indefinite, indefinite, indefinite, 0},
+      {'*', -indefinite, indefinite, indefinite, 0},
+      {'/', indefinite, -indefinite, indefinite, 0},
+      {'+', -indefinite, -indefinite, -indefinite, 0},
+      {'+', extended::from_bits(0xFFFF, 0x8000000000000001), extended::from_bits(0x7FFF, 0x8000000000000001),
+       extended::from_bits(0x7FFF, 0xC000000000000001), fp::invalid},
   };
   for (const known_case& c : cases) {
     fp_flags flags = 0;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "num/fault_sites.hpp"
+#include "calc/formula_sites.hpp"
 #include "num/pow10.hpp"
 #include "num/real6.hpp"
 #include "support/long_double_api.hpp"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "num/fault_sites.hpp"
+#include "calc/formula_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/real6.hpp"
 #include "support/long_double_api.hpp"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "num/fault_sites.hpp"
+#include "calc/formula_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/number_display.hpp"
 #include "num/pow10.hpp"

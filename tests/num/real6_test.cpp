@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "num/fault_sites.hpp"
+#include "calc/formula_sites.hpp"
 #include "support/long_double_bridge.hpp"
 #include "support/scripted_terminal.hpp"
 

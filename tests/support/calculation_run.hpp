@@ -39,8 +39,8 @@ inline calculation_outcome run_calculation(generator g, std::string_view r1, std
       if (!v) run_error(106, sites::read_number);
       return *v;
     };
-    r1_ohms = pack_real6(entered(r1), sites::store_r1_ohms);
-    c1_microfarads = pack_real6(entered(c1), sites::store_c1_microfarads);
+    store_r1_ohms(entered(r1));
+    store_c1_microfarads(entered(c1));
     calculate(g);
     o.frequency_line = std::string(frequency_line());
     o.period_line = std::string(period_line());

@@ -36,6 +36,16 @@ key_event scripted_terminal::wait_key() {
   return key;
 }
 
+bool scripted_terminal::break_arrived() {
+  for (auto key = keys.begin(); key != keys.end(); ++key) {
+    if (key->what != key_event::kind::user_break) continue;
+    keys.erase(keys.begin(), key + 1);
+    break_raised = true;
+    break;
+  }
+  return break_raised;
+}
+
 void scripted_terminal::discard_type_ahead() {
   keys.clear();
   ++discards;

@@ -15,7 +15,7 @@ constexpr std::uintptr_t unmapped_address = 0x40;
 // Returns 1 where the terminal cannot be taken, 2 where the store did not
 // fault.
 inline int show_a_screen_then_fault() {
-  std::string why_not;
+  zor::terminal_refusal why_not;
   zor::terminal* const t = zor::open_user_terminal(why_not);
   if (t == nullptr) return 1;
   zor::screen s;

@@ -10,7 +10,7 @@
 
 #include "vector_lines.hpp"
 
-#include "num/fault_sites.hpp"
+#include "calc/formula_sites.hpp"
 #include "num/number_conversion.hpp"
 #include "num/number_display.hpp"
 #include "support/calculation_line.hpp"

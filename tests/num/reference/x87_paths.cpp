@@ -5,10 +5,12 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "calc/formula_sites.hpp"
+#include "calc/generators.hpp"
 #include "num/fault_sites.hpp"
 
 namespace zor::x87ref {
@@ -300,11 +302,10 @@ calculation calculate(generator g, std::string_view r1_token, std::string_view c
   const long double rc =
       op.run(x87ref::unpack_real6(c.r1_ohms), x87ref::unpack_real6(c.c1_farads), false, sites::product_r1_c1);
   if (c.code != 0) return c;
-  if (g != generator::multivibrator) {
-    const long double k = g == generator::nand       ? 0.52L
-                          : g == generator::nor      ? 0.44L
-                          : g == generator::inverter ? 0.48L
-                                                     : 0.722L;
+  // The record's factor read anew from its decimal, and its kind of formula.
+  const generator_record& record = record_of(g);
+  const long double k = std::strtold(std::string(record.factor_text).c_str(), nullptr);
+  if (record.formula != &period_first) {
     const long double f = op.run(k, rc, true, sites::divide_factor_by_product);
     if (c.code != 0 || !op.store(c.frequency_hz, f, sites::store_frequency_hz)) return c;
     const long double p = op.run(1.0L, x87ref::unpack_real6(c.frequency_hz), true, sites::divide_one_by_frequency);
@@ -312,7 +313,7 @@ calculation calculate(generator g, std::string_view r1_token, std::string_view c
   } else {
     const long double doubled = op.run(rc, 2.0L, false, sites::double_product);
     if (c.code != 0) return c;
-    const long double p = op.run(doubled, 0.693L, false, sites::scale_by_0693);
+    const long double p = op.run(doubled, k, false, sites::scale_by_factor);
     if (c.code != 0 || !op.store(c.period_s, p, sites::store_period_s)) return c;
     const long double f = op.run(1.0L, x87ref::unpack_real6(c.period_s), true, sites::divide_one_by_period);
     if (c.code != 0 || !op.store(c.frequency_hz, f, sites::store_frequency_hz)) return c;
