@@ -20,8 +20,13 @@ constexpr message help{
     "{kinds}"
     "ne555-astable has R1 from the supply to the discharge pin, R2 from there to\n"
     "threshold and trigger and C1 to ground; high time 0.693 (R1 + R2) C1, low\n"
-    "time 0.693 R2 C1. multivibrator's R1 stands for both base resistors\n"
-    "(R2 = R3 of the screen), its C1 for both capacitors (C1 = C2).\n"
+    "time 0.693 R2 C1. ne555-astable-diode has a diode across R2, so that C1\n"
+    "charges through R1 alone: high time 0.693 R1 C1, low time 0.693 R2 C1, any\n"
+    "duty from 5 % to 95 %; the diode's drop is taken as none, while a real\n"
+    "one (about 0.6 V) makes the high time longer, by about 35 % at a 5 V\n"
+    "supply and 10 % at 15 V. ne555-monostable gives a pulse of 1.1 R1 C1 per\n"
+    "trigger: --pulse in place of --freq. multivibrator's R1 stands for both\n"
+    "base resistors (R2 = R3 of the screen), its C1 for both capacitors.\n"
     "{options}"
     "Every part given: the frequency and the period (ne555-astable: also the high\n"
     "and low time and the duty), each with its smallest and largest value over the\n"
@@ -61,8 +66,13 @@ constexpr message help{
     "{kinds}"
     "У ne555-astable R1 от питания к выводу разряда, R2 от него к порогу и\n"
     "запуску, C1 на общий; импульс 0,693 (R1 + R2) C1, пауза 0,693 R2 C1.\n"
-    "У multivibrator R1 означает оба базовых резистора (R2 = R3 на экране),\n"
-    "C1 - оба конденсатора (C1 = C2).\n"
+    "У ne555-astable-diode параллельно R2 диод, C1 заряжается только через R1:\n"
+    "импульс 0,693 R1 C1, пауза 0,693 R2 C1, заполнение от 5 % до 95 %; падение\n"
+    "на диоде считается нулевым, а настоящее (около 0,6 В) удлиняет импульс\n"
+    "примерно на 35 % при питании 5 В и на 10 % при 15 В. ne555-monostable даёт\n"
+    "на запуск один импульс 1,1 R1 C1: --pulse вместо --freq. У multivibrator\n"
+    "R1 означает оба базовых резистора (R2 = R3 на экране), C1 - оба\n"
+    "конденсатора.\n"
     "{options}"
     "Заданы все детали: частота и период (у ne555-astable также импульс, пауза и\n"
     "заполнение), у каждого наименьшее и наибольшее значение при допусках деталей.\n"
@@ -71,7 +81,7 @@ constexpr message help{
     "или больше: лучшие сочетания значений рядов в диапазонах по величине ошибки\n"
     "(с --duty по большей из относительной ошибки частоты и ошибки заполнения в\n"
     "процентных пунктах, заполнение - ближайшее достижимое); при равной ошибке\n"
-    "сначала меньшая ошибка частоты, затем C1 от 1 нФ до 10 мкФ с резисторами\n"
+    "сначала меньшая откл. частоты, затем C1 от 1 нФ до 10 мкФ с резисторами\n"
     "от 10 кОм до 1 МОм, затем меньшее C1, R1, R2. Копии, отличные степенью\n"
     "десяти (резисторы x k, C1 / k), идут одной строкой: \"также x10\". Цель вне\n"
     "достижимого в диапазонах: ближайшее сочетание и предупреждение с пределами.\n"
@@ -115,7 +125,7 @@ std::string option_lines(language lang) {
         start += series_name(s);
       }
     } else if (row.form == value_form::optional_text) {
-      start += "[=" + std::string(row.value_name.in(lang)) + "]";
+      start += " [" + std::string(row.value_name.in(lang)) + "]";
     } else if (row.form != value_form::flag) {
       start += " " + std::string(row.value_name.in(lang));
     }
@@ -151,10 +161,12 @@ std::string option_lines(language lang) {
 std::string help_text(language lang) {
   const bool ru = lang == language::russian;
   std::string kinds;
+  std::size_t longest = 0;
+  for (const circuit& c : all_circuits()) longest = std::max(longest, c.name.size());
   for (const circuit& c : all_circuits()) {
     const std::string description = circuit_description(c, ru);
     std::string name = "  " + std::string(c.name);
-    name.resize(17, ' ');
+    name.resize(longest + 4, ' ');
     kinds += name + description.substr(0, description.find('\n')) + "\n";
   }
   return filled(help.in(lang), {{"kinds", kinds}, {"options", option_lines(lang)}});

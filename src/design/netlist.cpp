@@ -127,6 +127,21 @@ std::string c_number(double v, const char* format) {
   return out;
 }
 
+bool has_netlist(const circuit& c) {
+  switch (c.record->kind) {
+    case generator::nand:
+    case generator::nor:
+    case generator::inverter:
+    case generator::ne555:
+    case generator::multivibrator:
+    case generator::ne555_astable:
+      return true;
+    default:
+      break;
+  }
+  return false;
+}
+
 supply_limits supply_limits_of(const circuit& c) {
   if (on_timer(c)) return {4.5, 16, 9};
   if (c.record->kind == generator::multivibrator) return {3, 15, 9};

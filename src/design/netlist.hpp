@@ -16,6 +16,10 @@ namespace zor::design {
 // decimal point whatever the locale: SPICE's notation and the designer's.
 std::string c_number(double v, const char* format);
 
+// Whether the circuit has a netlist: the five of the screens and the
+// two-resistor astable.
+bool has_netlist(const circuit& c);
+
 // The supplies a circuit's parts take, in volts, and the one a netlist has
 // when none is asked for.
 struct supply_limits {

@@ -126,17 +126,6 @@ std::string json_of_bands(const circuit& c, const std::vector<designed>& designs
   return out + "]";
 }
 
-std::string netlist_file_word(const std::string& arg, std::size_t equals, const std::vector<std::string>& args,
-                              std::size_t& i, bool kind_given, encoding e) {
-  if (equals != std::string::npos) return arg.substr(equals + 1);
-  if (i + 1 >= args.size()) return "";
-  const std::string next = as_utf8(args[i + 1], e);
-  if (next.empty() || next.starts_with("-")) return "";
-  if (!kind_given && circuit_named(next) != nullptr) return "";
-  ++i;
-  return next;
-}
-
 std::optional<double> supply_volts(const std::string& utf8) {
   std::string text = utf8;
   for (const std::string_view unit : {std::string_view("V"), std::string_view("В")}) {

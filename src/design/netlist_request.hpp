@@ -14,13 +14,6 @@
 
 namespace zor::design {
 
-// What --netlist stands with, from the option's word `arg` (whose "=", if
-// any, is at `equals`): the text after "=", or else the next word when it
-// is no option and, while the kind is still to come, no kind either (then
-// `i` moves past it); empty for standard output.
-std::string netlist_file_word(const std::string& arg, std::size_t equals, const std::vector<std::string>& args,
-                              std::size_t& i, bool kind_given, encoding e);
-
 // A supply in volts, "9", "4.5", "4,5 V", "12В"; none when it is not one.
 std::optional<double> supply_volts(const std::string& utf8);
 

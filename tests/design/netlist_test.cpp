@@ -148,6 +148,9 @@ TEST(NetlistOptions, UsageErrors) {
        "zor: --pick '0': the number of a row of the table; see 'zor --design --help'\n"},
       {{"ne555", "--freq", "1k", "--count", "3", "--netlist", "--pick", "4"},
        "zor: --pick '4': a row of the table, from 1 to 3; see 'zor --design --help'\n"},
+      {{"ne555-monostable", "--r1", "10k", "--c1", "1u", "--netlist"},
+       "zor: --netlist: this circuit has no netlist yet (nand, nor, not, ne555, multivibrator and ne555-astable "
+       "have); see 'zor --design --help'\n"},
       // The page has no simulator.
       {{"ne555", "--r1", "1k", "--c1", "1u", "--simulate"},
        "zor: --simulate is not available in this build of zor; see 'zor --design --help'\n"},
