@@ -124,6 +124,10 @@ inline std::uint64_t pick(bool c, std::uint64_t a, std::uint64_t b) {
 
 inline unpacked unpack_normal(const extended& x) { return {x.significand(), x.exponent_field() - extended::bias}; }
 
+inline bool is_normal(const extended& x) {
+  return (static_cast<unsigned>(x.exponent_field() - 1) < extended::max_field - 1u) && (x.significand() >> 63 != 0);
+}
+
 inline extended signed_zero(bool negative) { return extended::from_bits(negative ? 0x8000 : 0, 0); }
 
 // The shift-with-sticky step: m x 2^-d in a 128-bit window whose top bit
@@ -174,31 +178,36 @@ inline fp_flags inexact_if(bool cut) { return static_cast<fp_flags>(fp::inexact 
 }
 
 // Out of line: the operations on everything but two normal numbers, and
-// rounding at an edge of the normal range.
-extended mul_special(extended a, extended b, fp_flags& raised);
-extended div_special(extended a, extended b, fp_flags& raised);
+// rounding at an edge of the normal range. Each takes the flags raised so
+// far and gives them back with those it raises, above the sign and
+// exponent of its result: two words, which come back in two registers, so
+// that the caller's flags never go through memory, not even around a call.
+struct flagged {
+  std::uint64_t significand;
+  std::uint64_t sign_exp_flags;
+};
+flagged mul_special(extended a, extended b, unsigned raised);
+flagged div_special(extended a, extended b, unsigned raised);
 // a + b with b's sign taken as `b_negative`: the sum, or the difference
 // with b as it was.
-extended sum_special(extended a, extended b, bool b_negative, fp_flags& raised);
+flagged sum_special(extended a, extended b, bool b_negative, unsigned raised);
 // Rounding an infinity, a NaN or a refused encoding.
-extended round_special(extended a, fp_flags& raised);
+flagged round_special(extended a, unsigned raised);
 // As round_and_pack, for a field outside 1 to max_field - 2.
-extended round_at_an_edge(std::uint16_t sign, int field, std::uint64_t m, std::uint64_t rest, fp_flags& raised);
+flagged round_at_an_edge(std::uint16_t sign, int field, std::uint64_t m, std::uint64_t rest, unsigned raised);
 
 // x built anew from its two words for a call: the copy then comes from the
 // registers the inline path has loaded them into, not from a second load
 // of the whole value, which compilers make a vector load and spill.
 inline extended anew(extended x) { return extended::from_bits(x.sign_and_exponent(), x.significand()); }
 
-// Calls one of them with flags of its own, ORed into `raised` after: the
-// caller's flags never have their address taken, so they can stay in a
-// register on the inline path.
+// Calls one of them with the flags so far, and takes the result and the
+// flags back from it.
 template <class Step, class... Args>
 inline extended out_of_line(fp_flags& raised, Step step, Args... args) {
-  fp_flags more = 0;
-  const extended r = step(args..., more);
-  raised |= more;
-  return r;
+  const flagged r = step(args..., raised);
+  raised = static_cast<fp_flags>(r.sign_exp_flags >> 16);
+  return extended::from_bits(static_cast<std::uint16_t>(r.sign_exp_flags), r.significand);
 }
 
 // Rounds (m + rest / 2^64) x 2^(e - 63), m's top bit set, to the format.
@@ -291,36 +300,54 @@ inline extended round_finite(extended a, fp_flags& raised) {
   return extended::from_bits(static_cast<std::uint16_t>((a.sign_and_exponent() & 0x8000) | out_field), out);
 }
 
+// a + b with b's sign taken as `b_negative`.
+[[gnu::always_inline]] inline extended sum(extended a, extended b, bool b_negative, fp_flags& raised) {
+  if (!both_normal(a, b)) [[unlikely]] {
+    // A zero beside a normal number, the commonest case here, inline too:
+    // the number as it is.
+    if (b.is_zero() && is_normal(a)) return a;
+    if (a.is_zero() && is_normal(b))
+      return extended::from_bits(static_cast<std::uint16_t>(b.exponent_field() | (b_negative ? 0x8000 : 0)),
+                                 b.significand());
+    return out_of_line(raised, sum_special, anew(a), anew(b), b_negative);
+  }
+  return add_or_subtract_magnitudes(a.negative(), b_negative, unpack_normal(a), unpack_normal(b), raised);
+}
+
 }  // namespace zor::extended_paths
 
 namespace zor {
 
 inline extended mul(extended a, extended b, fp_flags& raised) {
   using namespace extended_paths;
-  if (!both_normal(a, b)) [[unlikely]]
+  const bool negative = a.negative() != b.negative();
+  if (!both_normal(a, b)) [[unlikely]] {
+    // A zero beside a normal number, the commonest case here, inline too.
+    if ((a.is_zero() && is_normal(b)) || (b.is_zero() && is_normal(a))) return signed_zero(negative);
     return out_of_line(raised, mul_special, anew(a), anew(b));
-  return multiply_magnitudes(a.negative() != b.negative(), unpack_normal(a), unpack_normal(b), raised);
+  }
+  return multiply_magnitudes(negative, unpack_normal(a), unpack_normal(b), raised);
 }
 
 inline extended div(extended a, extended b, fp_flags& raised) {
   using namespace extended_paths;
-  if (!both_normal(a, b)) [[unlikely]]
+  const bool negative = a.negative() != b.negative();
+  if (!both_normal(a, b)) [[unlikely]] {
+    if (a.is_zero() && is_normal(b)) return signed_zero(negative);
+    if (b.is_zero() && is_normal(a)) {
+      raised |= fp::divide_by_zero;
+      return extended::infinity(negative);
+    }
     return out_of_line(raised, div_special, anew(a), anew(b));
-  return divide_magnitudes(a.negative() != b.negative(), unpack_normal(a), unpack_normal(b), raised);
+  }
+  return divide_magnitudes(negative, unpack_normal(a), unpack_normal(b), raised);
 }
 
 inline extended add(extended a, extended b, fp_flags& raised) {
-  using namespace extended_paths;
-  if (!both_normal(a, b)) [[unlikely]]
-    return out_of_line(raised, sum_special, anew(a), anew(b), b.negative());
-  return add_or_subtract_magnitudes(a.negative(), b.negative(), unpack_normal(a), unpack_normal(b), raised);
+  return extended_paths::sum(a, b, b.negative(), raised);
 }
-
 inline extended sub(extended a, extended b, fp_flags& raised) {
-  using namespace extended_paths;
-  if (!both_normal(a, b)) [[unlikely]]
-    return out_of_line(raised, sum_special, anew(a), anew(b), !b.negative());
-  return add_or_subtract_magnitudes(a.negative(), !b.negative(), unpack_normal(a), unpack_normal(b), raised);
+  return extended_paths::sum(a, b, !b.negative(), raised);
 }
 
 inline extended round_to_integer(extended a, fp_flags& raised) {
