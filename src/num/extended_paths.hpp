@@ -100,14 +100,6 @@ inline bool both_normal(const extended& a, const extended& b) {
   return (static_cast<unsigned>(higher < normal_fields) & ((a.significand() & b.significand()) >> 63)) != 0;
 }
 
-// A finite value the unit accepts: a normal number, a zero, a denormal or
-// a pseudo-denormal; rounding takes all of these the same way.
-inline bool finite_accepted(const extended& a) {
-  const unsigned field = a.exponent_field();
-  return (static_cast<unsigned>(field != extended::max_field) &
-          (static_cast<unsigned>(a.significand() >> 63) | static_cast<unsigned>(field == 0))) != 0;
-}
-
 // c ? a : b without a branch, where the choice varies freely from one
 // operation to the next; compilers often make a branch of the plain form.
 // On x86-64 one conditional move, which the compiler cannot turn into a
@@ -124,8 +116,21 @@ inline std::uint64_t pick(bool c, std::uint64_t a, std::uint64_t b) {
 
 inline unpacked unpack_normal(const extended& x) { return {x.significand(), x.exponent_field() - extended::bias}; }
 
-inline bool is_normal(const extended& x) {
-  return (static_cast<unsigned>(x.exponent_field() - 1) < extended::max_field - 1u) && (x.significand() >> 63 != 0);
+inline unsigned is_normal(const extended& x) {
+  return static_cast<unsigned>(static_cast<unsigned>(x.exponent_field() - 1) < extended::max_field - 1u) &
+         static_cast<unsigned>(x.significand() >> 63);
+}
+
+// A zero beside a normal number, in either order: the commonest case off
+// the common path, taken inline with one test; which of the two is the
+// zero varies freely, so the rest goes without a branch.
+struct zero_beside_normal {
+  bool holds;
+  bool zero_first;
+};
+inline zero_beside_normal zero_beside(const extended& a, const extended& b) {
+  const unsigned za = a.is_zero(), zb = b.is_zero();
+  return {((za & is_normal(b)) | (zb & is_normal(a))) != 0, za != 0};
 }
 
 inline extended signed_zero(bool negative) { return extended::from_bits(negative ? 0x8000 : 0, 0); }
@@ -274,14 +279,13 @@ inline extended out_of_line(fp_flags& raised, Step step, Args... args) {
   return round_and_pack(a_negative != (swap & subtract), e, v.hi, v.lo, raised);
 }
 
-// a rounded to an integer, half to even, for a finite a the unit accepts,
-// without a branch on its exponent, which varies freely. With f bits of
-// fraction, 1 to 64, just under one half is added, and one more when the
-// whole part is odd, and the fraction cut off; a carry out of the top
-// makes the next power of two. With no fraction a stays (nothing is added
-// or cut), and with more than 64 bits of it (below one half, a denormal's
-// zero field included) nothing is left.
-inline extended round_finite(extended a, fp_flags& raised) {
+// a rounded to an integer, half to even, for a normal a, without a branch
+// on its exponent, which varies freely. With f bits of fraction, 1 to 64,
+// just under one half is added, and one more when the whole part is odd,
+// and the fraction cut off; a carry out of the top makes the next power of
+// two. With no fraction a stays (nothing is added or cut), and with more
+// than 64 bits of it (below one half) nothing is left.
+inline extended round_normal(extended a, fp_flags& raised) {
   const std::uint64_t m = a.significand();
   const int field = a.exponent_field();
   const int f = extended::bias + 63 - field;
@@ -295,7 +299,7 @@ inline extended round_finite(extended a, fp_flags& raised) {
   const std::uint64_t whole = (sum & ~fraction) | static_cast<std::uint64_t>(carry) << 63;
   const bool below_half = f > 64;
   const std::uint64_t out = whole & (static_cast<std::uint64_t>(below_half) - 1);
-  raised |= inexact_if(((m & fraction) != 0) | (below_half & (m != 0))) | x87_rules::denormal_operand_flag(a);
+  raised |= inexact_if(((m & fraction) != 0) | below_half);
   const int out_field = out == 0 ? 0 : field + static_cast<int>(carry);
   return extended::from_bits(static_cast<std::uint16_t>((a.sign_and_exponent() & 0x8000) | out_field), out);
 }
@@ -303,12 +307,12 @@ inline extended round_finite(extended a, fp_flags& raised) {
 // a + b with b's sign taken as `b_negative`.
 [[gnu::always_inline]] inline extended sum(extended a, extended b, bool b_negative, fp_flags& raised) {
   if (!both_normal(a, b)) [[unlikely]] {
-    // A zero beside a normal number, the commonest case here, inline too:
-    // the number as it is.
-    if (b.is_zero() && is_normal(a)) return a;
-    if (a.is_zero() && is_normal(b))
-      return extended::from_bits(static_cast<std::uint16_t>(b.exponent_field() | (b_negative ? 0x8000 : 0)),
-                                 b.significand());
+    // The normal number as it is, b with its sign as taken.
+    if (const zero_beside_normal z = zero_beside(a, b); z.holds) {
+      const std::uint64_t b_sign_exp = static_cast<unsigned>(b.exponent_field()) | (b_negative ? 0x8000u : 0u);
+      return extended::from_bits(static_cast<std::uint16_t>(pick(z.zero_first, b_sign_exp, a.sign_and_exponent())),
+                                 pick(z.zero_first, b.significand(), a.significand()));
+    }
     return out_of_line(raised, sum_special, anew(a), anew(b), b_negative);
   }
   return add_or_subtract_magnitudes(a.negative(), b_negative, unpack_normal(a), unpack_normal(b), raised);
@@ -322,8 +326,7 @@ inline extended mul(extended a, extended b, fp_flags& raised) {
   using namespace extended_paths;
   const bool negative = a.negative() != b.negative();
   if (!both_normal(a, b)) [[unlikely]] {
-    // A zero beside a normal number, the commonest case here, inline too.
-    if ((a.is_zero() && is_normal(b)) || (b.is_zero() && is_normal(a))) return signed_zero(negative);
+    if (zero_beside(a, b).holds) return signed_zero(negative);
     return out_of_line(raised, mul_special, anew(a), anew(b));
   }
   return multiply_magnitudes(negative, unpack_normal(a), unpack_normal(b), raised);
@@ -333,10 +336,13 @@ inline extended div(extended a, extended b, fp_flags& raised) {
   using namespace extended_paths;
   const bool negative = a.negative() != b.negative();
   if (!both_normal(a, b)) [[unlikely]] {
-    if (a.is_zero() && is_normal(b)) return signed_zero(negative);
-    if (b.is_zero() && is_normal(a)) {
-      raised |= fp::divide_by_zero;
-      return extended::infinity(negative);
+    // Zero over a number, or a number over zero: a zero, or an infinity
+    // with its flag.
+    if (const zero_beside_normal z = zero_beside(a, b); z.holds) {
+      raised |= static_cast<fp_flags>(fp::divide_by_zero * static_cast<unsigned>(!z.zero_first));
+      return extended::from_bits(
+          static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | pick(z.zero_first, 0, extended::max_field)),
+          pick(z.zero_first, 0, extended::integer_bit));
     }
     return out_of_line(raised, div_special, anew(a), anew(b));
   }
@@ -352,9 +358,17 @@ inline extended sub(extended a, extended b, fp_flags& raised) {
 
 inline extended round_to_integer(extended a, fp_flags& raised) {
   using namespace extended_paths;
-  if (!finite_accepted(a)) [[unlikely]]
+  if (!is_normal(a)) [[unlikely]] {
+    // A zero stays; a denormal or a pseudo-denormal, below one half, is
+    // cut to zero. Infinities, NaNs and refused encodings out of line.
+    if (a.exponent_field() == 0) {
+      raised |=
+          static_cast<fp_flags>((fp::inexact | fp::denormal_operand) * static_cast<unsigned>(a.significand() != 0));
+      return signed_zero(a.negative());
+    }
     return out_of_line(raised, round_special, anew(a));
-  return round_finite(a, raised);
+  }
+  return round_normal(a, raised);
 }
 
 }  // namespace zor
