@@ -279,13 +279,23 @@ inline extended out_of_line(fp_flags& raised, Step step, Args... args) {
   return round_and_pack(a_negative != (swap & subtract), e, v.hi, v.lo, raised);
 }
 
-// a rounded to an integer, half to even, for a normal a, without a branch
-// on its exponent, which varies freely. With f bits of fraction, 1 to 64,
-// just under one half is added, and one more when the whole part is odd,
-// and the fraction cut off; a carry out of the top makes the next power of
-// two. With no fraction a stays (nothing is added or cut), and with more
-// than 64 bits of it (below one half) nothing is left.
-inline extended round_normal(extended a, fp_flags& raised) {
+// A finite value the unit accepts: a normal number, a zero, a denormal or
+// a pseudo-denormal; rounding takes all of these the same way. One
+// comparison: the field at most max_field - 1 with the integer bit, at
+// most 0 without it.
+inline bool finite_accepted(const extended& a) {
+  const std::uint64_t top_field = static_cast<std::uint64_t>(static_cast<std::int64_t>(a.significand()) >> 63);
+  return static_cast<std::uint64_t>(a.exponent_field()) <= (top_field & (extended::max_field - 1u));
+}
+
+// a rounded to an integer, half to even, for a finite a the unit accepts,
+// without a branch on its exponent, which varies freely, nor on its
+// class. With f bits of fraction, 1 to 64, just under one half is added,
+// and one more when the whole part is odd, and the fraction cut off; a
+// carry out of the top makes the next power of two. With no fraction a
+// stays (nothing is added or cut), and with more than 64 bits of it (below
+// one half, a denormal's zero field included) nothing is left.
+inline extended round_finite(extended a, fp_flags& raised) {
   const std::uint64_t m = a.significand();
   const int field = a.exponent_field();
   const int f = extended::bias + 63 - field;
@@ -299,7 +309,10 @@ inline extended round_normal(extended a, fp_flags& raised) {
   const std::uint64_t whole = (sum & ~fraction) | static_cast<std::uint64_t>(carry) << 63;
   const bool below_half = f > 64;
   const std::uint64_t out = whole & (static_cast<std::uint64_t>(below_half) - 1);
-  raised |= inexact_if(((m & fraction) != 0) | below_half);
+  // A denormal (or pseudo-denormal) is always cut, to zero: its flag goes
+  // with the inexact one.
+  const unsigned cut = static_cast<unsigned>((m & fraction) != 0) | static_cast<unsigned>(below_half & (m != 0));
+  raised |= static_cast<fp_flags>((fp::inexact | fp::denormal_operand * static_cast<unsigned>(field == 0)) * cut);
   const int out_field = out == 0 ? 0 : field + static_cast<int>(carry);
   return extended::from_bits(static_cast<std::uint16_t>((a.sign_and_exponent() & 0x8000) | out_field), out);
 }
@@ -358,17 +371,9 @@ inline extended sub(extended a, extended b, fp_flags& raised) {
 
 inline extended round_to_integer(extended a, fp_flags& raised) {
   using namespace extended_paths;
-  if (!is_normal(a)) [[unlikely]] {
-    // A zero stays; a denormal or a pseudo-denormal, below one half, is
-    // cut to zero. Infinities, NaNs and refused encodings out of line.
-    if (a.exponent_field() == 0) {
-      raised |=
-          static_cast<fp_flags>((fp::inexact | fp::denormal_operand) * static_cast<unsigned>(a.significand() != 0));
-      return signed_zero(a.negative());
-    }
+  if (!finite_accepted(a)) [[unlikely]]
     return out_of_line(raised, round_special, anew(a));
-  }
-  return round_normal(a, raised);
+  return round_finite(a, raised);
 }
 
 }  // namespace zor
