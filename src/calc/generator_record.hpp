@@ -59,6 +59,16 @@ struct generator_formula {
   double (*balanced_part)(double factor, part_slot walked, const part_values& v, double frequency, double duty);
   // The time constant that bounds what the calculation holds.
   double (*time_constant)(const part_values& v);
+
+  // With R2: how many times R2 counts beside R1 in the time constant, for
+  // the exact decimal check of a part set; and the duties the circuit can
+  // give, from `lowest_duty` to `highest_duty`, the ends included or not.
+  int r2_in_time = 0;
+  double lowest_duty = 0, highest_duty = 0;
+  bool duty_ends_included = false;
+  // A one-shot: the time it gives (K R1 C1) is a pulse, asked for and
+  // shown as such, its "frequency" only the pulse's inverse.
+  bool gives_pulse = false;
 };
 
 // ---------------------------------------------------------------------------

@@ -20,7 +20,16 @@ namespace zor {
 
 // One per record of the table below, in the same order: those with a
 // screen first.
-enum class generator : unsigned char { nand, nor, inverter, ne555, multivibrator, ne555_astable };
+enum class generator : unsigned char {
+  nand,
+  nor,
+  inverter,
+  ne555,
+  multivibrator,
+  ne555_astable,
+  ne555_astable_diode,
+  ne555_monostable
+};
 
 namespace generator_texts {
 
@@ -61,6 +70,8 @@ inline constexpr auto multivibrator_keys = "sSЫы"_cp866;
 inline constexpr auto multivibrator_menu_line = "      S-Рассчёт симметричного мультивибратора;"_cp866;
 inline constexpr auto multivibrator_help = "симметричный мультивибратор на двух транзисторах"_cp866;
 inline constexpr auto ne555_astable_help = "мультивибратор на таймере NE555 с R1 и R2"_cp866;
+inline constexpr auto ne555_astable_diode_help = "мультивибратор на NE555 с диодом параллельно R2"_cp866;
+inline constexpr auto ne555_monostable_help = "ждущий мультивибратор на NE555: импульс 1,1 R1 C1"_cp866;
 
 }  // namespace generator_texts
 
@@ -190,6 +201,28 @@ inline constexpr generator_record generator_table[] = {
         .factor_text = "0.693",
         .help_english = "NE555 astable with R1 and R2",
         .help_russian = generator_texts::ne555_astable_help,
+    },
+    {
+        .kind = generator::ne555_astable_diode,
+        .name = "ne555-astable-diode",
+        .screen = {},
+        .choice = {},
+        .formula = &diode_astable,
+        .factor = extended::from_bits(0x3FFE, 0xB16872B020C49BA6),
+        .factor_text = "0.693",
+        .help_english = "NE555 astable with a diode across R2",
+        .help_russian = generator_texts::ne555_astable_diode_help,
+    },
+    {
+        .kind = generator::ne555_monostable,
+        .name = "ne555-monostable",
+        .screen = {},
+        .choice = {},
+        .formula = &one_shot,
+        .factor = extended::from_bits(0x3FFF, 0x8CCCCCCCCCCCCCCD),  // 1.1
+        .factor_text = "1.1",
+        .help_english = "NE555 monostable: a pulse of 1.1 R1 C1",
+        .help_russian = generator_texts::ne555_monostable_help,
     },
 };
 

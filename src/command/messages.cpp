@@ -15,7 +15,8 @@ namespace {
 
 // clang-format off
 
-constexpr std::string_view help_english =
+constexpr message usage{
+    // English
     "Usage: zor\n"
     "  or:  zor --calc KIND R1 C1\n"
     "  or:  zor --design KIND [OPTIONS]\n"
@@ -30,9 +31,8 @@ constexpr std::string_view help_english =
     "  -h, --help             show this help and exit\n"
     "  -V, --version          show the version and exit\n"
     "\n"
-    "KIND is one of:\n";
-
-constexpr std::string_view help_english_end =
+    "KIND is one of:\n"
+    "{kinds}"
     "\n"
     "Numbers: digits with an optional sign, point and exponent (1000, .5, 4.7e-3).\n"
     "A negative R1 or C1 is written as it is: zor --calc nand -1000 1\n"
@@ -40,9 +40,8 @@ constexpr std::string_view help_english_end =
     "Exit status: 0 done; 1 no terminal, or the output could not be written;\n"
     "2 usage error; 106 an entry that is not a number; 200 division by zero;\n"
     "205 a value too large; 255 user break (Ctrl-\\).\n"
-    "Full documentation: man zor\n";
-
-constexpr std::string_view help_russian =
+    "Full documentation: man zor\n",
+    // Russian
     "Запуск: zor\n"
     "   или: zor --calc ВИД R1 C1\n"
     "   или: zor --design ВИД [КЛЮЧИ]\n"
@@ -57,9 +56,8 @@ constexpr std::string_view help_russian =
     "  -h, --help             показать эту справку и выйти\n"
     "  -V, --version          показать версию и выйти\n"
     "\n"
-    "ВИД:\n";
-
-constexpr std::string_view help_russian_end =
+    "ВИД:\n"
+    "{kinds}"
     "\n"
     "Числа: цифры с необязательными знаком, точкой и порядком (1000, .5, 4.7e-3).\n"
     "Отрицательное R1 или C1 пишется как есть: zor --calc nand -1000 1\n"
@@ -67,7 +65,7 @@ constexpr std::string_view help_russian_end =
     "Код возврата: 0 готово; 1 нет терминала или вывод не записан; 2 ошибка\n"
     "в аргументах; 106 введено не число; 200 деление на ноль; 205 слишком\n"
     "большое значение; 255 прерывание (Ctrl-\\).\n"
-    "Подробно: man zor\n";
+    "Подробно: man zor\n"};
 
 constexpr message see_help{"; see 'zor --help'\n", "; справка: zor --help\n"};
 
@@ -79,15 +77,14 @@ std::string help_text() {
   std::size_t width = 0;
   for (const generator_record& g : generators) width = std::max(width, g.name.size());
   const language l = message_language();
-  std::string out(l == language::russian ? help_russian : help_english);
+  std::string kinds;
   for (const generator_record& g : generators) {
-    out += "  " + std::string(g.name) + std::string(width + 2 - g.name.size(), ' ');
+    kinds += "  " + std::string(g.name) + std::string(width + 2 - g.name.size(), ' ');
     // The generators' Russian lines are the screens' code-page-866 texts.
-    out += l == language::russian ? as_utf8(g.help_russian, encoding::cp866) : std::string(g.help_english);
-    out += '\n';
+    kinds += l == language::russian ? as_utf8(g.help_russian, encoding::cp866) : std::string(g.help_english);
+    kinds += '\n';
   }
-  out += l == language::russian ? help_russian_end : help_english_end;
-  return encoded(out + design_help(l, encoding::utf8), locale_encoding());
+  return encoded(filled(usage.in(l), {{"kinds", kinds}}) + design_help(l, encoding::utf8), locale_encoding());
 }
 
 std::string kind_names() {

@@ -100,8 +100,8 @@ std::string circuit_description(const circuit& c, bool russian) {
   // and (on a line of its own) that the multivibrator's R1 and C1 stand for
   // two parts each.
   if (c.record->kind == generator::ne555) {
-    return russian ? "генератор на NE555 с одним R1 от выхода и подтяжкой 1 кОм"
-                   : "one-resistor NE555 generator: R1 from the output, 1k pull-up";
+    return russian ? "NE555 с одним резистором R1 от выхода, подтяжка 1 кОм"
+                   : "NE555 with one resistor R1 from the output, 1k pull-up";
   }
   // The records' Russian lines are code-page-866 texts.
   std::string out = russian ? as_utf8(c.record->help_russian, encoding::cp866) : std::string(c.record->help_english);
@@ -124,13 +124,19 @@ bool calculable(const circuit& c, const part_values& v) {
 }
 
 bool hits_exactly(const circuit& c, const parts& p, const decimal& frequency) {
+  // `frequency` is a one-shot's pulse.
   const generator_record& g = *c.record;
   // Exact decimal arithmetic: the frequency times the part product against
   // what the formula puts over it.
   const decimal factor = std::get<decimal>(parse_value(g.factor_text, quantity::percent));
   const decimal one = decimal::of(1, 0), two = decimal::of(2, 0);
+  if (g.formula->gives_pulse) return factor * p.r1 * p.c1 == frequency;  // the pulse
   const decimal f_times_c = frequency * p.c1;
-  if (c.astable) return f_times_c * factor * (p.r1 + p.r2 + p.r2) == one;
+  if (c.astable) {
+    decimal time = p.r1;
+    for (int i = 0; i < g.formula->r2_in_time; ++i) time = time + p.r2;
+    return f_times_c * factor * time == one;
+  }
   if (g.formula == &period_first) return f_times_c * p.r1 * two * factor == one;
   return f_times_c * p.r1 == factor;
 }

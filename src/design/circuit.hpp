@@ -54,8 +54,8 @@ inline constexpr double min_time_constant = 1e-36, max_time_constant = 1e36;
 // calculated.
 bool calculable(const circuit& c, const part_values& v);
 
-// Whether the decimal parts give the frequency exactly, in exact decimal
-// arithmetic with the circuit's decimal factor.
+// Whether the decimal parts give the frequency (a one-shot: the pulse)
+// exactly, in exact decimal arithmetic with the circuit's decimal factor.
 bool hits_exactly(const circuit& c, const parts& p, const decimal& frequency);
 
 struct results {

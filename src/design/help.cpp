@@ -4,13 +4,15 @@
 
 #include "design/options.hpp"
 #include "design/report.hpp"
+#include "text/message.hpp"
 
 namespace zor::design {
 namespace {
 
 // clang-format off
 
-constexpr std::string_view help_english =
+constexpr message help{
+    // English
     "\n"
     "Designing a generator:\n"
     "  zor --design KIND [OPTIONS]   (or -d KIND)\n"
@@ -18,10 +20,14 @@ constexpr std::string_view help_english =
     "{kinds}"
     "ne555-astable has R1 from the supply to the discharge pin, R2 from there to\n"
     "threshold and trigger and C1 to ground; high time 0.693 (R1 + R2) C1, low\n"
-    "time 0.693 R2 C1. multivibrator's R1 stands for both base resistors\n"
-    "(R2 = R3 of the screen), its C1 for both capacitors (C1 = C2).\n";
-
-constexpr std::string_view help_english_end =
+    "time 0.693 R2 C1. ne555-astable-diode has a diode across R2, so that C1\n"
+    "charges through R1 alone: high time 0.693 R1 C1, low time 0.693 R2 C1, any\n"
+    "duty from 5 % to 95 %; the diode's drop is taken as none, while a real\n"
+    "one (about 0.6 V) makes the high time longer, by about 35 % at a 5 V\n"
+    "supply and 10 % at 15 V. ne555-monostable gives a pulse of 1.1 R1 C1 per\n"
+    "trigger: --pulse in place of --freq. multivibrator's R1 stands for both\n"
+    "base resistors (R2 = R3 of the screen), its C1 for both capacitors.\n"
+    "{options}"
     "Every part given: the frequency and the period (ne555-astable: also the high\n"
     "and low time and the duty), each with its smallest and largest value over the\n"
     "parts' tolerances. --freq and every part but one: the exact value of the\n"
@@ -51,9 +57,8 @@ constexpr std::string_view help_english_end =
     "Examples:\n"
     "  zor --design nand --r1 4k7 --c1 100n\n"
     "  zor --design ne555 --freq 1k --c1 10n\n"
-    "  zor --design ne555-astable --freq 1kHz --duty 60% --series E96 --json\n";
-
-constexpr std::string_view help_russian =
+    "  zor --design ne555-astable --freq 1kHz --duty 60% --series E96 --json\n",
+    // Russian
     "\n"
     "Расчёт генератора:\n"
     "  zor --design ВИД [КЛЮЧИ]   (или -d ВИД)\n"
@@ -61,10 +66,14 @@ constexpr std::string_view help_russian =
     "{kinds}"
     "У ne555-astable R1 от питания к выводу разряда, R2 от него к порогу и\n"
     "запуску, C1 на общий; импульс 0,693 (R1 + R2) C1, пауза 0,693 R2 C1.\n"
-    "У multivibrator R1 означает оба базовых резистора (R2 = R3 на экране),\n"
-    "C1 - оба конденсатора (C1 = C2).\n";
-
-constexpr std::string_view help_russian_end =
+    "У ne555-astable-diode параллельно R2 диод, C1 заряжается только через R1:\n"
+    "импульс 0,693 R1 C1, пауза 0,693 R2 C1, заполнение от 5 % до 95 %; падение\n"
+    "на диоде считается нулевым, а настоящее (около 0,6 В) удлиняет импульс\n"
+    "примерно на 35 % при питании 5 В и на 10 % при 15 В. ne555-monostable даёт\n"
+    "на запуск один импульс 1,1 R1 C1: --pulse вместо --freq. У multivibrator\n"
+    "R1 означает оба базовых резистора (R2 = R3 на экране), C1 - оба\n"
+    "конденсатора.\n"
+    "{options}"
     "Заданы все детали: частота и период (у ne555-astable также импульс, пауза и\n"
     "заполнение), у каждого наименьшее и наибольшее значение при допусках деталей.\n"
     "--freq и все детали, кроме одной: точное значение недостающей детали, затем\n"
@@ -72,7 +81,7 @@ constexpr std::string_view help_russian_end =
     "или больше: лучшие сочетания значений рядов в диапазонах по величине ошибки\n"
     "(с --duty по большей из относительной ошибки частоты и ошибки заполнения в\n"
     "процентных пунктах, заполнение - ближайшее достижимое); при равной ошибке\n"
-    "сначала меньшая ошибка частоты, затем C1 от 1 нФ до 10 мкФ с резисторами\n"
+    "сначала меньшая откл. частоты, затем C1 от 1 нФ до 10 мкФ с резисторами\n"
     "от 10 кОм до 1 МОм, затем меньшее C1, R1, R2. Копии, отличные степенью\n"
     "десяти (резисторы x k, C1 / k), идут одной строкой: \"также x10\". Цель вне\n"
     "достижимого в диапазонах: ближайшее сочетание и предупреждение с пределами.\n"
@@ -93,7 +102,7 @@ constexpr std::string_view help_russian_end =
     "Примеры:\n"
     "  zor --design nand --r1 4,7кОм --c1 \"0,1 мкФ\"\n"
     "  zor --design ne555 --freq \"1 кГц\" --c1 10n\n"
-    "  zor --design ne555-astable --freq 1кГц --duty 60% --series E96 --json\n";
+    "  zor --design ne555-astable --freq 1кГц --duty 60% --series E96 --json\n"};
 
 // clang-format on
 
@@ -116,7 +125,7 @@ std::string option_lines(language lang) {
         start += series_name(s);
       }
     } else if (row.form == value_form::optional_text) {
-      start += "[=" + std::string(row.value_name.in(lang)) + "]";
+      start += " [" + std::string(row.value_name.in(lang)) + "]";
     } else if (row.form != value_form::flag) {
       start += " " + std::string(row.value_name.in(lang));
     }
@@ -152,15 +161,15 @@ std::string option_lines(language lang) {
 std::string help_text(language lang) {
   const bool ru = lang == language::russian;
   std::string kinds;
+  std::size_t longest = 0;
+  for (const circuit& c : all_circuits()) longest = std::max(longest, c.name.size());
   for (const circuit& c : all_circuits()) {
     const std::string description = circuit_description(c, ru);
     std::string name = "  " + std::string(c.name);
-    name.resize(17, ' ');
+    name.resize(longest + 4, ' ');
     kinds += name + description.substr(0, description.find('\n')) + "\n";
   }
-  std::string head(ru ? help_russian : help_english);
-  head.replace(head.find("{kinds}"), 7, kinds);
-  return head + option_lines(lang) + std::string(ru ? help_russian_end : help_english_end);
+  return filled(help.in(lang), {{"kinds", kinds}, {"options", option_lines(lang)}});
 }
 
 }  // namespace zor::design

@@ -74,7 +74,20 @@ std::string_view quantity_name(quantity q) {
 
 }  // namespace
 
-bool applies(const option_row& row, const circuit& c) { return row.for_kinds == kinds::every || c.astable; }
+bool applies(const option_row& row, const circuit& c) {
+  const bool one_shot = c.record->formula->gives_pulse;
+  switch (row.for_kinds) {
+    case kinds::every:
+      return true;
+    case kinds::astable:
+      return c.astable;
+    case kinds::oscillator:
+      return !one_shot;
+    case kinds::one_shot:
+      break;
+  }
+  return one_shot;
+}
 
 std::span<const series> series_choices(quantity q) {
   if (q == quantity::capacitance) return capacitor_series;
@@ -103,11 +116,8 @@ std::string option_help(const option_row& row, language l) {
 
 std::string describe(language l) {
   std::string out = "{\"kinds\":[";
-  const std::string names = circuit_names();
-  for (std::size_t start = 0; start < names.size();) {
-    const std::size_t end = std::min(names.find(", ", start), names.size());
-    const circuit& c = *circuit_named(std::string_view(names).substr(start, end - start));
-    if (start > 0) out += ',';
+  for (const circuit& c : all_circuits()) {
+    if (&c != all_circuits().data()) out += ',';
     out += "{\"name\":" + json_string(c.name);
     out += ",\"description\":" + json_string(circuit_description(c, l == language::russian));
     out += ",\"options\":[";
@@ -118,8 +128,15 @@ std::string describe(language l) {
       out += json_string(row.name);
       first = false;
     }
-    out += "]}";
-    start = end + 2;
+    out += "]";
+    // An astable's duties, which --duty takes for it.
+    const generator_formula& f = *c.record->formula;
+    if (c.astable) {
+      const std::string included = f.duty_ends_included ? "true" : "false";
+      out += ",\"duty_limits\":{\"min\":" + json_number(f.lowest_duty) + ",\"max\":" + json_number(f.highest_duty) +
+             ",\"min_included\":" + included + ",\"max_included\":" + included + "}";
+    }
+    out += "}";
   }
   out += "],\"options\":[";
   // An entry beside the one above shares its help.

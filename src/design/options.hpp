@@ -23,16 +23,21 @@ namespace zor::design {
 enum class option {
   freq,
   duty,
+  pulse,
   r1,
   r2,
   c1,
   series,
   cap_series,
   r_range,
+  r1_range,
+  r2_range,
   c_range,
   r_tolerance,
   c_tolerance,
   count,
+  combine,
+  stock,
   json,
   help,
 };
@@ -45,8 +50,9 @@ enum class value_form {
   series,  // a series' name: of resistors (quantity resistance) or capacitors (capacitance)
   whole,   // a whole number
   text,    // any text, as it stands (a file's name, say)
-  // Alone, or with a text after "=" ("--netlist", "--netlist=FILE"): only
-  // an attached value, as the next word may be the kind.
+  // Alone, or with a text ("--netlist", "--netlist FILE", "--netlist=FILE"):
+  // the next word is its text unless it is empty, starts with "-", or names
+  // a kind where none has come yet.
   optional_text,
 };
 
@@ -63,13 +69,6 @@ struct limits {
   }
 };
 
-inline constexpr limits duty_limits{
-    .min = 0.5,
-    .max = 1,
-    .min_included = false,
-    .max_included = false,
-    .refused = {"--{option} '{arg}': this circuit gives only a duty above {min} % and below {max} %",
-                "--{option} '{arg}': эта схема даёт заполнение только больше {min} % и меньше {max} %"}};
 inline constexpr limits tolerance_limits{.min = 0,
                                          .max = 100,
                                          .max_included = false,
@@ -81,7 +80,12 @@ inline constexpr limits count_limits{.min = 1,
                                                  "--{option} '{arg}': целое число от {min} до {max}"}};
 
 // The kinds of circuit an option is for.
-enum class kinds { every, astable };
+enum class kinds {
+  every,
+  astable,     // with R2 and a duty
+  oscillator,  // every circuit that gives a frequency
+  one_shot,    // a circuit that gives a pulse
+};
 
 // Where the option stands in the help.
 enum class help_place {
@@ -114,17 +118,24 @@ struct option_row {
 // clang-format off
 inline constexpr std::array option_rows = {
     option_row{.id = option::freq, .name = "freq", .form = value_form::number, .q = quantity::frequency,
-               .value_name = {"F", "F"}, .help = {"the frequency wanted", "нужная частота"}},
+               .for_kinds = kinds::oscillator, .value_name = {"F", "F"},
+               .help = {"the frequency wanted", "нужная частота"}},
     option_row{.id = option::duty, .name = "duty", .form = value_form::number, .q = quantity::duty,
-               .bounds = duty_limits, .for_kinds = kinds::astable, .value_name = {"D", "D"},
-               .help = {"the duty wanted, 60% or 0.6 (ne555-astable only; this\n"
-                        "circuit gives only more than {min} % and less than {max} %)",
-                        "нужный коэффициент заполнения, 60% или 0,6 (только\n"
-                        "ne555-astable; схема даёт больше {min} % и меньше {max} %)"}},
+               .for_kinds = kinds::astable, .value_name = {"D", "D"},
+               .help = {"the duty wanted, 60%, 60 or 0.6 (the astables only:\n"
+                        "ne555-astable gives more than 50 % and less than 100 %,\n"
+                        "ne555-astable-diode 5 % to 95 %)",
+                        "нужный коэффициент заполнения, 60%, 60 или 0,6 (только\n"
+                        "мультивибраторы: ne555-astable даёт больше 50 % и\n"
+                        "меньше 100 %, ne555-astable-diode от 5 % до 95 %)"}},
+    option_row{.id = option::pulse, .name = "pulse", .form = value_form::number, .q = quantity::time,
+               .for_kinds = kinds::one_shot, .value_name = {"T", "T"},
+               .help = {"the pulse wanted, 1ms (ne555-monostable only)",
+                        "нужный импульс, 1ms (только ne555-monostable)"}},
     option_row{.id = option::r1, .name = "r1", .form = value_form::number, .q = quantity::resistance,
                .value_name = {"R", "R"},
-               .help = {"parts that are given (--r2: ne555-astable only)",
-                        "заданные детали (--r2: только ne555-astable)"}},
+               .help = {"parts that are given (--r2: the astables only)",
+                        "заданные детали (--r2: только мультивибраторы)"}},
     option_row{.id = option::r2, .name = "r2", .form = value_form::number, .q = quantity::resistance,
                .for_kinds = kinds::astable, .value_name = {"R", "R"}, .place = help_place::beside_above},
     option_row{.id = option::c1, .name = "c1", .form = value_form::number, .q = quantity::capacitance,
@@ -139,6 +150,15 @@ inline constexpr std::array option_rows = {
                .fallback = "1k:1M", .value_name = {"MIN:MAX", "МИН:МАКС"},
                .help = {"where a search looks for resistors (default {default})",
                         "где искать резисторы (обычно {default})"}},
+    option_row{.id = option::r1_range, .name = "r1-range", .form = value_form::range, .q = quantity::resistance,
+               .value_name = {"MIN:MAX", "МИН:МАКС"},
+               .help = {"where it looks for R1 (default --r-range); R1 of 1k or\n"
+                        "more spares the astables' discharge pin",
+                        "где искать R1 (обычно как --r-range); R1 от 1k\n"
+                        "бережёт вывод разряда мультивибраторов"}},
+    option_row{.id = option::r2_range, .name = "r2-range", .form = value_form::range, .q = quantity::resistance,
+               .for_kinds = kinds::astable, .value_name = {"MIN:MAX", "МИН:МАКС"},
+               .help = {"where it looks for R2 (default --r-range)", "где искать R2 (обычно как --r-range)"}},
     option_row{.id = option::c_range, .name = "c-range", .form = value_form::range, .q = quantity::capacitance,
                .fallback = "100p:1000u", .value_name = {"MIN:MAX", "МИН:МАКС"},
                .help = {"where it looks for capacitors (default {default})",
@@ -159,6 +179,18 @@ inline constexpr std::array option_rows = {
                .bounds = count_limits, .value_name = {"N", "N"},
                .help = {"combinations a search shows (default {default}, at most {max})",
                         "сколько сочетаний показать (обычно {default}, от {min} до {max})"}},
+    option_row{.id = option::combine, .name = "combine", .form = value_form::flag,
+               .help = {"each resistor may be two of the series in series or in\n"
+                        "parallel (from at most 150 values a range)",
+                        "каждый резистор может быть парой значений ряда,\n"
+                        "последовательно или параллельно (не более 150\n"
+                        "значений на диапазон)"}},
+    option_row{.id = option::stock, .name = "stock", .form = value_form::text, .value_name = {"FILE", "ФАЙЛ"},
+               .help = {"only the values in FILE, one a line, # comments; one with\n"
+                        "F, or below 1 m without a unit (100n), is a capacitor",
+                        "только значения из ФАЙЛА, по строке на значение,\n"
+                        "# - примечание; с F или без единиц меньше 1 m\n"
+                        "(100n) - конденсатор"}},
     option_row{.id = option::json, .name = "json", .form = value_form::flag,
                .help = {"one JSON object; numbers in ohms, farads, hertz, seconds",
                         "один объект JSON; числа в омах, фарадах, герцах, секундах"}},
@@ -189,7 +221,9 @@ std::string option_help(const option_row& row, language l);
 
 // What the page builds its fields from: the kinds, the options and the
 // series, as one JSON object (UTF-8) in the language `l`:
-//   {"kinds":[{"name":"nand","description":"…","options":["freq","r1",…]},…],
+//   {"kinds":[{"name":"nand","description":"…","options":["freq","r1",…]},…,
+//             {"name":"ne555-astable",…,"duty_limits":{"min":0.5,"max":1,
+//              "min_included":false,"max_included":false}},…],
 //    "options":[{"name":"freq","value":"number","quantity":"frequency",
 //                "value_name":"F","help":"…"},
 //               {"name":"series","value":"series","quantity":"resistance",
@@ -202,8 +236,11 @@ std::string option_help(const option_row& row, language l);
 // "quantity" (for a number, a range or a series) one of resistance,
 // capacitance, frequency, duty, time, percent; "default", "follows",
 // "limits", "choices" and "value_name" only where the option has them;
-// "help" one line. A kind's "options" are those it takes; "follows" names
-// the series whose tolerance is the default.
+// "help" one line. A kind's "description" is the line the help gives it,
+// with a second line where there is more to say (what the multivibrator's R1
+// and C1 stand for); its "options" are those it takes; an astable's
+// "duty_limits" the duties --duty takes for it. "follows" names the series
+// whose tolerance is the default.
 std::string describe(language l);
 
 }  // namespace zor::design

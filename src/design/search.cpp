@@ -17,7 +17,8 @@ double rank_of(double error, std::optional<double> duty_distance) {
 
 // The closed-form rank of a combination, for the short list.
 double approximate_rank(const circuit& c, const part_values& v, const target& t) {
-  const double error = approximate_frequency(c, v) / t.frequency - 1;
+  const double f = approximate_frequency(c, v);
+  const double error = c.record->formula->gives_pulse ? t.frequency / f - 1 : f / t.frequency - 1;
   if (!c.astable || !t.ranked_duty) return std::fabs(error);
   return rank_of(error, approximate_duty(c, v) - *t.ranked_duty);
 }
@@ -57,14 +58,16 @@ candidate assess(const circuit& c, const parts& p, const target& t, const tolera
   k.p = p;
   k.v = values_of(p);
   k.e = evaluate(c, p, tol);
-  k.error = k.e.nominal.frequency / t.frequency - 1;
+  // A one-shot's error is its pulse's: the pulse over the one wanted.
+  k.error =
+      c.record->formula->gives_pulse ? k.e.nominal.period * t.frequency - 1 : k.e.nominal.frequency / t.frequency - 1;
   std::optional<double> duty_distance;
   if (c.astable && t.duty) {
     k.duty_error = k.e.nominal.duty - *t.duty;
     duty_distance = k.e.nominal.duty - t.ranked_duty.value_or(*t.duty);
   }
   k.rank = rank_of(k.error, duty_distance);
-  if (t.frequency_exactly) k.exact = hits_exactly(c, p, *t.frequency_exactly);
+  if (t.wanted_exactly) k.exact = hits_exactly(c, p, *t.wanted_exactly);
   return k;
 }
 
@@ -213,7 +216,10 @@ search_result best_combinations(const circuit& c, const choices& r1, const choic
   out.reach = {lowest->frequency, highest->frequency};
 
   const auto exactly = [&](const std::array<const part_value*, 3>& at) {
-    return assess(c, {at[0]->exact, at[1]->exact, at[2]->exact}, t, tol);
+    candidate k = assess(c, {at[0]->exact, at[1]->exact, at[2]->exact}, t, tol);
+    k.r1_pair = at[0]->pair;
+    k.r2_pair = at[1]->pair;
+    return k;
   };
   // A target beyond every combination: the one at that end, without
   // walking combinations that all miss it by about as much.

@@ -13,10 +13,11 @@
 namespace zor::design {
 
 struct target {
-  double frequency = 0;
+  double frequency = 0;        // for a one-shot, the inverse of the pulse wanted
   std::optional<double> duty;  // the astable only
-  // The frequency as the user wrote it, to tell an exact hit.
-  std::optional<decimal> frequency_exactly = {};
+  // What the user asked for as written, the frequency or a one-shot's
+  // pulse, to tell an exact hit.
+  std::optional<decimal> wanted_exactly = {};
   // The duty the ranking aims at: the one wanted, or where the parts cannot
   // reach it the nearest they can, so that the frequency still counts.
   std::optional<double> ranked_duty = {};
@@ -27,10 +28,12 @@ struct candidate {
   parts p;
   part_values v;
   evaluation e;
-  double error = 0;       // obtained frequency / target - 1
+  double error = 0;       // obtained frequency / target - 1; for a one-shot, obtained pulse / target - 1
   double duty_error = 0;  // obtained duty - target duty, with a duty target (0.01: one percentage point)
   double rank = 0;        // |error|, or the larger of |error| and the duty's distance from the ranked duty
   bool exact = false;     // the decimal values give the frequency wanted exactly
+  // Where a resistor is a pair of values (--combine).
+  std::optional<pair_of> r1_pair, r2_pair;
   // Powers of ten k whose copies (the resistors x 10^k, C1 / 10^k) give the
   // same and are folded into this one.
   std::vector<int> also;

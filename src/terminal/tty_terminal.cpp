@@ -398,7 +398,8 @@ bool tty_terminal::break_arrived() {
 }
 
 void tty_terminal::discard_type_ahead() {
-  if (!away_) ::tcflush(fd_, TCIFLUSH);
+  // From the background the kernel would stop the process for the flush.
+  if (!away_ && in_foreground(fd_)) ::tcflush(fd_, TCIFLUSH);
   keys_.drop_keys();
   decoded_.clear();
   decoder_.flush(decoded_);

@@ -89,7 +89,7 @@ TEST(DesignText, AstableWithItsTimesAndDuty) {
 TEST(DesignText, MissingPartWithItsNeighbours) {
   const design_outcome d = design({"ne555", "--freq", "1k", "--c1", "10n"});
   EXPECT_EQ(d.output,
-            "ne555: one-resistor NE555 generator: R1 from the output, 1k pull-up\n"
+            "ne555: NE555 with one resistor R1 from the output, 1k pull-up\n"
             "target: 1.000 kHz\n"
             "R1: E24, tolerance 5 %\n"
             "C1 = 10 nF (E6) given, tolerance 20 %\n"
@@ -126,19 +126,19 @@ TEST(DesignText, SearchInRussianOrderedAsTheHelpSays) {
             "R2: E12, от 1 кОм до 100 кОм, допуск 10 %\n"
             "C1: E6, от 1 нФ до 1 мкФ, допуск 20 %\n"
             "\n"
-            "   R1       R2      C1     частота    ошибка частоты  заполн.  ошибка заполн.\n"
-            "1  18 кОм   39 кОм  15 нФ  1,002 кГц  +0,2084 %       59,38 %  -0,6250 п.п.\n"
+            "   R1       R2      C1     частота    откл. частоты  заполн.  откл. заполн.\n"
+            "1  18 кОм   39 кОм  15 нФ  1,002 кГц  +0,2084 %      59,38 %  -0,62 п.п.\n"
             "   с допусками: 759,2 Гц..1,392 кГц, 57,94 %..61,00 %\n"
             "   также ×0,1\n"
-            "2  12 кОм   27 кОм  22 нФ  993,8 Гц   -0,6197 %       59,09 %  -0,9091 п.п.\n"
+            "2  12 кОм   27 кОм  22 нФ  993,8 Гц   -0,6197 %      59,09 %  -0,91 п.п.\n"
             "   с допусками: 752,9 Гц..1,380 кГц, 57,69 %..60,68 %\n"
             "   также ×0,1\n"
-            "3  6,8 кОм  12 кОм  47 нФ  996,8 Гц   -0,3177 %       61,04 %  +1,039 п.п.\n"
+            "3  6,8 кОм  12 кОм  47 нФ  996,8 Гц   -0,3177 %      61,04 %  +1,04 п.п.\n"
             "   с допусками: 755,2 Гц..1,384 кГц, 59,41 %..62,86 %\n"
             "также ×k: то же с резисторами × k и C1 / k\n");
   // A wider terminal has a column for each figure.
   const std::string wide = run_design(args, language::english, encoding::utf8, 200).output;
-  EXPECT_NE(wide.find("\n1  18 kΩ   39 kΩ  15 nF  1.002 kHz  +0.2084 %    59.38 %  -0.6250 pp  759.2 Hz..1.392 kHz  "
+  EXPECT_NE(wide.find("\n1  18 kΩ   39 kΩ  15 nF  1.002 kHz  +0.2084 %    59.38 %  -0.62 pp    759.2 Hz..1.392 kHz  "
                       "      57.94 %..61.00 %\n   also ×0.1\n"),
             std::string::npos)
       << wide;
@@ -155,16 +155,42 @@ TEST(DesignText, EachKindNamesItsCircuitInRussian) {
       {"nand", "nand: RC-генератор на элементах 2И-НЕ\n"},
       {"nor", "nor: RC-генератор на элементах 2ИЛИ-НЕ\n"},
       {"not", "not: RC-генератор на элементах НЕ\n"},
-      {"ne555", "ne555: генератор на NE555 с одним R1 от выхода и подтяжкой 1 кОм\n"},
+      {"ne555", "ne555: NE555 с одним резистором R1 от выхода, подтяжка 1 кОм\n"},
       {"multivibrator",
        "multivibrator: симметричный мультивибратор на двух транзисторах\nR1 означает R2 = R3, а C1 - C1 = C2 на "
        "рисунке экрана\n"},
       {"ne555-astable", "ne555-astable: мультивибратор на таймере NE555 с R1 и R2\n"},
+      {"ne555-astable-diode", "ne555-astable-diode: мультивибратор на NE555 с диодом параллельно R2\n"},
+      {"ne555-monostable", "ne555-monostable: ждущий мультивибратор на NE555: импульс 1,1 R1 C1\n"},
   };
   for (const auto& [kind, heading] : headings) {
     std::vector<std::string> args = {kind, "--r1", "10k", "--c1", "10n"};
-    if (std::string_view(kind) == "ne555-astable") args.insert(args.end(), {"--r2", "10k"});
+    if (std::string_view(kind).starts_with("ne555-astable")) args.insert(args.end(), {"--r2", "10k"});
     EXPECT_TRUE(design(args, language::russian).output.starts_with(heading)) << kind;
+  }
+}
+
+// Every line of an answer fits a terminal of 80 columns: headings, part
+// lines, warnings, the tables in their narrow form, in both languages.
+TEST(DesignText, AnswersFitEightyColumns) {
+  const std::vector<std::vector<std::string>> requests = {
+      {"nand", "--r1", "1m", "--c1", "470u"},
+      {"multivibrator", "--freq", "1e-4"},
+      {"ne555", "--freq", "3e6", "--c1", "10p", "--combine"},
+      {"ne555-astable", "--freq", "1k", "--duty", "99.99%", "--r-range", "1k:10k", "--combine", "--count", "3"},
+      {"ne555-astable", "--freq", "38k", "--duty", "51%", "--r1", "1k", "--c1", "1n"},
+      {"ne555-astable-diode", "--freq", "38k", "--duty", "33%", "--series", "E192", "--count", "3"},
+      {"ne555-monostable", "--pulse", "1e-9", "--c-range", "1p:1u"},
+      {"ne555-monostable", "--pulse", "1.5 s", "--r1", "1M", "--combine"},
+  };
+  for (const auto& args : requests) {
+    for (const language l : {language::english, language::russian}) {
+      const design_outcome d = design(args, l);
+      ASSERT_EQ(d.exit_code, 0) << args[0] << d.error;
+      for (std::size_t start = 0, end; (end = d.output.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LT(width(d.output.substr(start, end - start)), 80u) << d.output.substr(start, end - start);
+      }
+    }
   }
 }
 
@@ -172,7 +198,7 @@ TEST(DesignText, HelpInBothLanguages) {
   const design_outcome en = design({"--help"});
   EXPECT_EQ(en.exit_code, 0);
   EXPECT_NE(en.output.find("zor --design KIND [OPTIONS]"), std::string::npos);
-  EXPECT_NE(en.output.find("  ne555          one-resistor NE555 generator"), std::string::npos);
+  EXPECT_NE(en.output.find("  ne555                NE555 with one resistor R1"), std::string::npos);
   const design_outcome ru = design({"nand", "--help"}, language::russian, encoding::cp866);
   EXPECT_NE(ru.output.find(std::string("zor --design ВИД [КЛЮЧИ]"_cp866)), std::string::npos);
   EXPECT_EQ(ru.output.find('?'), std::string::npos) << "every character in code page 866";
@@ -221,7 +247,7 @@ const error_case errors[] = {
     {{"nand", "--r1", "\x1b[31mRED\x01\xc0\xb1", "--c1", "1n"}, "r1",
      "--r1 '\\e[31mRED\\x01\\xc0\\xb1': not a number"},
     {{"nand", "--frequency", "1k"}, "", "unknown option '--frequency' for --design"},
-    {{"nand", "--r", "1k"}, "", "option '--r' is ambiguous: --r1, --r2, --r-range, --r-tolerance"},
+    {{"nand", "--r", "1k"}, "", "option '--r' is ambiguous: --r1, --r2, --r-range, --r1-range, --r2-range, --r-tolerance"},
     {{"nand", "--freq"}, "freq", "option '--freq' needs a value"},
     {{"nand", "--json=yes"}, "json", "option '--json' takes no value"},
     {{"nand", "--c1", "1n", "--c1", "2n"}, "c1", "--c1 given more than once"},
@@ -236,12 +262,22 @@ const error_case errors[] = {
      "--r1 '1e31': outside 1e-30 to 1e30 ohms, beyond what the calculation holds"},
     {{"nand", "--r1", "1e-30", "--c1", "1e-30F"}, "",
      "these parts give a time constant outside 1e-36 to 1e36 s, beyond what the calculation holds"},
-    {{"nand", "--duty", "60%", "--freq", "1k"}, "duty", "--duty applies to ne555-astable only"},
-    {{"ne555", "--r2", "1k", "--freq", "1k"}, "r2", "--r2 applies to ne555-astable only"},
+    {{"nand", "--duty", "60%", "--freq", "1k"}, "duty", "--duty applies to ne555-astable and ne555-astable-diode only"},
+    {{"ne555", "--r2", "1k", "--freq", "1k"}, "r2", "--r2 applies to ne555-astable and ne555-astable-diode only"},
     {{"ne555-astable", "--freq", "1k", "--duty", "40%"}, "duty",
      "--duty '40%': this circuit gives only a duty above 50 % and below 100 %"},
     {{"ne555-astable", "--freq", "1k", "--duty", "1"}, "duty",
      "--duty '1': this circuit gives only a duty above 50 % and below 100 %"},
+    {{"ne555-astable-diode", "--freq", "1k", "--duty", "96%"}, "duty",
+     "--duty '96%': this circuit gives only a duty from 5 % to 95 %"},
+    {{"ne555-astable", "--freq", "1k", "--duty", "150"}, "duty",
+     "--duty '150': this circuit gives only a duty above 50 % and below 100 %"},
+    {{"ne555-monostable", "--freq", "1k"}, "freq", "--freq does not apply to ne555-monostable, which takes --pulse"},
+    {{"nand", "--pulse", "1m"}, "pulse", "--pulse applies to ne555-monostable only"},
+    {{"ne555-monostable", "--c1", "1n"}, "pulse", "--design needs --pulse unless every part is given"},
+    {{"ne555-monostable", "--pulse", "1 kHz", "--c1", "1n"}, "pulse", "--pulse '1 kHz': a frequency, not a time"},
+    {{"ne555-monostable", "--r1", "1k", "--c1", "1n", "--pulse", "1m"}, "pulse",
+     "--pulse does not apply when every part is given"},
     {{"ne555-astable", "--freq", "1k", "--duty", "40"}, "duty",
      "--duty '40': this circuit gives only a duty above 50 % and below 100 %"},
     {{"nand", "--r1", "4,700", "--c1", "1n"}, "r1",
@@ -302,8 +338,8 @@ TEST(DesignOptions, LongNamesAbbreviatedAndWithEquals) {
   EXPECT_EQ(a.exit_code, 0);
   EXPECT_EQ(a.output, b.output);
   EXPECT_EQ(design({"nand", "--c", "1n"}).error,
-            "zor: option '--c' is ambiguous: --c1, --cap-series, --c-range, --c-tolerance, --count; see 'zor --design "
-            "--help'\n");
+            "zor: option '--c' is ambiguous: --c1, --cap-series, --c-range, --c-tolerance, --count, --combine; see "
+            "'zor --design --help'\n");
 }
 
 }  // namespace

@@ -85,7 +85,25 @@ TEST(Describe, LimitsAreThoseTheDesignerHolds) {
     }
     ++limits;
   }
-  EXPECT_EQ(limits, 4);  // duty, both tolerances, count
+  EXPECT_EQ(limits, 3);  // both tolerances, count
+}
+
+// Each astable's duties, as the description gives them.
+TEST(Describe, DutiesAreThoseEachAstableHolds) {
+  const json d = description(language::english);
+  int astables = 0;
+  for (const json& kind : d["kinds"]) {
+    if (!kind.contains("duty_limits")) continue;
+    const json& limits = kind["duty_limits"];
+    for (const char* end : {"min", "max"}) {
+      const std::string duty = "--duty=" + limits[end].dump();
+      const design_outcome out = design({kind["name"], "--freq", "1k", duty});
+      const bool included = limits[std::string(end) + "_included"];
+      EXPECT_EQ(out.exit_code, included ? 0 : 2) << kind["name"] << " " << duty << ": " << out.error;
+    }
+    ++astables;
+  }
+  EXPECT_EQ(astables, 2);
 }
 
 // The options a kind lists are the ones it takes; any other is refused.
@@ -115,18 +133,27 @@ TEST(OptionsHelp, LinesFromTheRows) {
   const std::string help = design({"--help"}).output;
   const std::string lines =
       "  --freq F            the frequency wanted\n"
-      "  --duty D            the duty wanted, 60% or 0.6 (ne555-astable only; this\n"
-      "                      circuit gives only more than 50 % and less than 100 %)\n"
-      "  --r1 R, --r2 R, --c1 C  parts that are given (--r2: ne555-astable only)\n"
+      "  --duty D            the duty wanted, 60%, 60 or 0.6 (the astables only:\n"
+      "                      ne555-astable gives more than 50 % and less than 100 %,\n"
+      "                      ne555-astable-diode 5 % to 95 %)\n"
+      "  --pulse T           the pulse wanted, 1ms (ne555-monostable only)\n"
+      "  --r1 R, --r2 R, --c1 C  parts that are given (--r2: the astables only)\n"
       "  --series E6|E12|E24|E48|E96|E192  series of the resistors (default E24)\n"
       "  --cap-series E3|E6|E12|E24        series of the capacitors (default E6)\n"
       "  --r-range MIN:MAX   where a search looks for resistors (default 1k:1M)\n"
+      "  --r1-range MIN:MAX  where it looks for R1 (default --r-range); R1 of 1k or\n"
+      "                      more spares the astables' discharge pin\n"
+      "  --r2-range MIN:MAX  where it looks for R2 (default --r-range)\n"
       "  --c-range MIN:MAX   where it looks for capacitors (default 100p:1000u)\n"
       "  --r-tolerance PCT   of the resistors (default from the series: E6 20,\n"
       "                      E12 10, E24 5, E48 2, E96 1, E192 0.5)\n"
       "  --c-tolerance PCT   of the capacitors (default from their series: E3 and\n"
       "                      E6 20, E12 10, E24 5)\n"
       "  --count N           combinations a search shows (default 5, at most 100)\n"
+      "  --combine           each resistor may be two of the series in series or in\n"
+      "                      parallel (from at most 150 values a range)\n"
+      "  --stock FILE        only the values in FILE, one a line, # comments; one with\n"
+      "                      F, or below 1 m without a unit (100n), is a capacitor\n"
       "  --json              one JSON object; numbers in ohms, farads, hertz, seconds\n";
   EXPECT_NE(help.find(lines), std::string::npos) << help;
   const std::string russian = run_design({"--help"}, language::russian, encoding::utf8).output;

@@ -181,6 +181,22 @@ TEST(JobControl, AnEndingSignalWhileStoppedEndsTheRunWithoutAnotherStop) {
   }
 }
 
+// Moved to the background without a stop (the terminal's foreground given
+// to another group), then ended: the end touches neither the modes nor the
+// foreground's program, and never stops for changing them.
+TEST(JobControl, EndedInTheBackgroundWithoutAStopLeavesTheModesAlone) {
+  pty_session p(job_control);
+  open_entry(p);
+  p.to_background();
+  termios shell = p.modes_before();
+  shell.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  p.set_modes(shell);
+  p.send_signal(SIGTERM);
+  EXPECT_EQ(p.wait_exit(1000), 255);
+  EXPECT_EQ(p.stops(), 0);
+  EXPECT_EQ(compare_modes(shell, p.modes_now()), "");
+}
+
 // Continued in the background and left there: it waits, neither stopped
 // for the terminal nor writing to it, until an ending signal comes.
 TEST(JobControl, ContinuedInTheBackgroundItWaitsUntouchedUntilTheEnd) {

@@ -1,6 +1,6 @@
 // The terminal handed back in the races of a run's last moments and of its
 // company: two copies of the program on one terminal in one process group,
-// a Ctrl-C flood over the end of a run, and a key typed just before the user
+// a Ctrl-C flood over the end of a run, keys typed just before the user
 // break.
 #include <signal.h>
 #include <unistd.h>
@@ -75,6 +75,26 @@ copies copies_of(pid_t shell) {
   return found;
 }
 
+// The tests' comparison of modes, which every test of a hand-back relies on,
+// sees a change in any one field.
+TEST(ModeComparison, SeesAChangeInEachField) {
+  termios base{};
+  cfmakeraw(&base);
+  cfsetspeed(&base, B38400);
+  const auto changed = [&base](auto change) {
+    termios t = base;
+    change(t);
+    return compare_modes(base, t);
+  };
+  EXPECT_EQ(compare_modes(base, base), "");
+  EXPECT_NE(changed([](termios& t) { t.c_iflag |= ICRNL; }), "");
+  EXPECT_NE(changed([](termios& t) { t.c_oflag |= OPOST; }), "");
+  EXPECT_NE(changed([](termios& t) { t.c_cflag |= PARENB; }), "");
+  EXPECT_NE(changed([](termios& t) { t.c_lflag |= ECHO; }), "");
+  EXPECT_NE(changed([](termios& t) { t.c_cc[VINTR] ^= 1; }), "");
+  EXPECT_NE(changed([](termios& t) { cfsetspeed(&t, B9600); }), "");
+}
+
 // `zor | zor` as a shell without job control runs it: both copies in the
 // shell's process group, the terminal's foreground. The second starts once
 // the first has made the terminal raw, as it does when the shell happens to
@@ -96,6 +116,7 @@ class two_copies {
     EXPECT_TRUE(p_.wait_until([&] { return count_of(p_.output(), "\x1b[?7l") == 1; }));
     EXPECT_TRUE(p_.wait_for_text(banner_text));
     EXPECT_TRUE(raw(p_.modes_now()));
+    EXPECT_NE(compare_modes(p_.modes_before(), p_.modes_now()), "") << "the comparison sees raw modes";
     std::ofstream(go_.c_str()).put('\n');
     copies c;
     EXPECT_TRUE(p_.wait_until([&] {
@@ -182,6 +203,27 @@ TEST(LastMoments, ACtrlCFloodKeepsTheExitCodeAndTheMessage) {
     EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "");
   }
   std::filesystem::remove_all(dir);
+}
+
+// Keys typed while the program could not read them, then a break from a
+// signal: the keys are dropped with the break, not left for the shell to
+// read as a command.
+TEST(LastMoments, KeysTypedAheadOfABreakAreNotLeftForTheShell) {
+  pty_session p(
+      std::vector<std::string>{"/bin/sh", "-c", "\"$0\"; IFS= read -r line; echo \"left:[$line]\"", ZOR_BINARY}, 80,
+      25);
+  ASSERT_NO_FATAL_FAILURE(open_main_menu(p));
+  const pid_t program = copies_of(p.pid()).second;  // the one copy, on the terminal
+  ASSERT_GT(program, 0);
+  kill(program, SIGSTOP);
+  usleep(20000);
+  p.type("xyz");
+  kill(program, SIGINT);
+  kill(program, SIGCONT);
+  ASSERT_TRUE(p.wait_until([program] { return ended(program); }));
+  p.type("\r");
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_NE(p.output().find("left:[]"), std::string::npos) << p.output().substr(p.output().size() - 100);
 }
 
 // A key typed just before the user break, both held while the program

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -293,10 +294,18 @@ TEST(WineProgram, AloneOnItsConsoleEveryEndWaitsForAKey) {
     p.type(" ");
     EXPECT_EQ(p.wait_exit(emulated_limit_ms), c.exit_code);
   }
-  // Started from a shell, the same end does not wait.
-  pty_session shell(command({"--calc", "nand", "1000", "1"}), 80, 25);
-  EXPECT_EQ(shell.wait_exit(emulated_limit_ms), 0);
-  EXPECT_FALSE(shell.shows(english)) << screen_text(shell);
+  // Started from a shell, the same end does not wait; nor alone with its
+  // output taken by the program that started it.
+  const std::string out_file = scratch_path("taken.txt");
+  std::vector<std::string> taken = {"sh", "-c", "\"$0\" \"$@\" >" + out_file};
+  for (const std::string& word : alone({program, "--calc", "nand", "1000", "1"})) taken.push_back(word);
+  for (const auto& run : {command({"--calc", "nand", "1000", "1"}), taken}) {
+    pty_session p(run, 80, 25);
+    EXPECT_EQ(p.wait_exit(emulated_limit_ms), 0);
+    EXPECT_FALSE(p.shows(english)) << screen_text(p);
+  }
+  EXPECT_EQ(file_text(out_file), " Частота равна =520.00Hz\n Периуд равен =0.0019секунд\n");
+  std::remove(out_file.c_str());
 }
 
 // A run-time error: the message below the entry, in the console's place.
@@ -354,12 +363,20 @@ class x_display {
 TEST(WineProgram, InAConsoleWindowOfItsOwnEveryEndWaitsForAKey) {
   const x_display display;
   ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-  const std::string prefix = scratch_path("windowed-prefix");
+  // A prefix of its own beside the tests' (kept, as theirs is, so that only
+  // the first run makes it), its programs ended however the test ends.
+  std::string prefix;
   std::vector<std::string> windowed;
   for (const std::string& word : wine) {
+    if (word.rfind("WINEPREFIX=", 0) == 0) prefix = word.substr(11) + "-windowed";
     windowed.push_back(word.rfind("WINEPREFIX=", 0) == 0 ? "WINEPREFIX=" + prefix : word);
     if (word == "env") windowed.push_back("DISPLAY=" + display.name());
   }
+  ASSERT_FALSE(prefix.empty()) << "the wine command names no prefix";
+  const struct prefix_stop {
+    std::string prefix;
+    ~prefix_stop() { std::system(("env WINEPREFIX=" + prefix + " wineserver -k 2>/dev/null").c_str()); }
+  } stop{prefix};
   ASSERT_EQ(windowed.front(), "env") << "the wine command sets no environment";
   std::string line;
   for (const std::string& word : windowed) line += word + " ";
@@ -391,10 +408,15 @@ TEST(WineProgram, InAConsoleWindowOfItsOwnEveryEndWaitsForAKey) {
     ASSERT_FALSE(window.empty()) << "no console window came";
     window = window.substr(0, window.find('\n'));
     EXPECT_FALSE(starter.wait_exit(1000).has_value()) << "ended without a key";
-    output_of(xdotool + "windowfocus --sync " + window + " key space");
-    EXPECT_EQ(starter.wait_exit(emulated_limit_ms), c.exit_code);
+    // The wait drops keys typed before it began: under load the key may
+    // have come too early, so it comes again until the run ends.
+    std::optional<int> exit_code;
+    for (int tries = 0; tries < 10 && !exit_code; ++tries) {
+      output_of(xdotool + "windowfocus --sync " + window + " key space 2>/dev/null");
+      exit_code = starter.wait_exit(emulated_limit_ms / 10);
+    }
+    EXPECT_EQ(exit_code, c.exit_code);
   }
-  std::system(("env WINEPREFIX=" + prefix + " wineserver -k; rm -rf " + prefix).c_str());
 }
 
 // The user break at a key wait: "^C" and exit code 255, at once even where

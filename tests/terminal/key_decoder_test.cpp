@@ -62,6 +62,10 @@ TEST(KeyDecoder, CharactersAndControlKeys) {
        "\xc0\xaf\xe0\x80\xaf"
        "a",
        "c97"},
+      {"overlong Cyrillic A in three and four bytes",
+       "\xe0\x90\x90\xf0\x80\x90\x90"
+       "a",
+       "c97"},
       {"surrogate",
        "\xed\xa0\x80"
        "a",
@@ -118,6 +122,7 @@ TEST(KeyDecoder, ModifiedKeysTakeThePcShiftedCodes) {
       {"Ctrl-F1 xterm", "\x1b[1;5P", "s94"},
       {"Alt-F1 xterm", "\x1b[1;3P", "s104"},
       {"Alt before Ctrl", "\x1b[1;7P", "s104"},
+      {"Shift, Alt and Ctrl: Alt", "\x1b[1;8P\x1b[15;8~\x1b[1;8D", "s104 s108 s155"},
       {"Ctrl before Shift", "\x1b[1;6P", "s94"},
       {"Shift-F10 Ctrl-F10 Alt-F10", "\x1b[21;2~\x1b[21;5~\x1b[21;3~", "s93 s103 s113"},
       {"modified F11 F12", "\x1b[23;2~\x1b[24;5~\x1b[23;3~", "s135 s138 s139"},
@@ -134,7 +139,8 @@ TEST(KeyDecoder, ModifiedKeysTakeThePcShiftedCodes) {
       {"rxvt Ctrl and Shift", "\x1b[11^\x1b[3$\x1b[23$", "s94 s83 s135"},
       {"rxvt Ctrl-Shift is Ctrl", "\x1b[11@", "s94"},
       {"rxvt shifted and ctrl arrows", "\x1b[a\x1bOd", "s72 s115"},
-      {"F13-F20 are Shift-F3 to Shift-F10", "\x1b[25~\x1b[34~", "s86 s93"},
+      {"F13-F20 (the linux console's and rxvt's Shift-F3 to Shift-F10)",
+       "\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~\x1b[32~\x1b[33~\x1b[34~", "s86 s87 s88 s89 s90 s91 s92 s93"},
   };
   for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.events) << c.name;
 }

@@ -60,7 +60,8 @@ test('window.zor.design gives the native program\'s JSON, and its usage errors',
     const mine = await page.evaluate((o) => window.zor.design(o).then(() => null, (e) => ({ message: e.message, option: e.option })), options);
     const theirs = native(options, { json: true });
     assert.equal(theirs.code, 2);
-    assert.equal(theirs.output, '');
+    // Under --json the native program also prints the error as an object.
+    assert.deepEqual(JSON.parse(theirs.output), { error: messageOf(theirs.error), option });
     assert.deepEqual(mine, { message: messageOf(theirs.error), option }, JSON.stringify(options));
   }
   assert.deepEqual(page.errors, []);
