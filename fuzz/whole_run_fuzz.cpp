@@ -134,6 +134,11 @@ class flow_model final : public model::key_source {
   std::uint8_t read_key() override {
     if (scan_pending_) {
       scan_pending_ = false;
+      // A user break right behind the key overtakes its scan code.
+      if (!keys_.empty() && keys_.front().what == key_event::kind::user_break) {
+        keys_.clear();
+        throw model::ends{255};
+      }
       return scan_code_;
     }
     if (keys_.empty()) throw model::waits{};
