@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "design/circuit.hpp"
@@ -53,10 +55,33 @@ std::string joined(const words& args) {
   return out;
 }
 
+// A stock file of 10000 resistors and capacitors, made once.
+std::string stock_file() {
+  static const std::string path = [] {
+    char name[] = "/tmp/zor_bench_stock_XXXXXX";
+    const int fd = mkstemp(name);
+    std::string text;
+    for (int i = 0; i < 10000; ++i) {
+      // Spread over six decades, every tenth a capacitor.
+      const double v = std::pow(10, 2 + 6 * ((i * 7919) % 10000) / 10000.0);
+      char line[32];
+      std::snprintf(line, sizeof line, i % 10 == 0 ? "%.3gp\n" : "%.3g\n", v);
+      text += line;
+    }
+    if (fd >= 0) {
+      (void)!write(fd, text.data(), text.size());
+      close(fd);
+    }
+    return std::string(name);
+  }();
+  return path;
+}
+
 // The requests' space where a search works hardest: every kind; targets far
 // below, inside and far above what the ranges reach; duties near both ends,
 // in the middle and beyond them; the default ranges and the widest that a
-// search takes with the finest series; one row and the most rows.
+// search takes with the finest series, the most pairs and the largest
+// stock; one row and the most rows.
 std::vector<words> hard_requests(bool quick) {
   std::vector<words> out;
   const words wide_five = {"--series",  "E192",       "--cap-series", "E24",
@@ -65,14 +90,21 @@ std::vector<words> hard_requests(bool quick) {
   const words wide_astable = {"--series",  "E192",   "--cap-series", "E24",
                               "--r-range", "10:1e9", "--c-range",    "1e-12F:1F"};
   const words fine = {"--series", "E192", "--cap-series", "E24"};
+  // The most values --combine pairs (145 of E48), one C1.
+  const words pairs = {"--combine", "--series", "E48", "--r-range", "1k:1M", "--c1", "10n"};
+  // A drawer of 10000 values, the most a stock file holds.
+  const words drawer = {"--stock", stock_file()};
   for (const design::circuit& c : design::all_circuits()) {
-    const words duties = c.astable ? words{"", "50.01%", "60%", "99.99%", "99.9999%"} : words{""};
+    const words duties = c.astable ? words{"", "5.01%", "50.01%", "60%", "99.99%", "99.9999%"} : words{""};
+    const bool one_shot = c.record->formula->gives_pulse;
     for (const char* freq : {"1e-3", "1", "1k", "38k", "1e6", "3e15"}) {
       for (const std::string& duty : duties) {
-        for (const words* ranges : {&fine, c.astable ? &wide_astable : &wide_five}) {
+        for (const words* ranges : {&fine, c.astable ? &wide_astable : &wide_five, &pairs, &drawer}) {
           for (const char* count : {"1", "100"}) {
             if (quick && std::string_view(count) == "1") continue;
-            words w = {std::string(c.name), "--freq", freq, "--count", count};
+            // A one-shot's pulse: the frequency's inverse.
+            const std::string wanted = one_shot ? std::to_string(1 / std::stod(freq)) : freq;
+            words w = {std::string(c.name), one_shot ? "--pulse" : "--freq", wanted, "--count", count};
             if (!duty.empty()) w.insert(w.end(), {"--duty", duty});
             w.insert(w.end(), ranges->begin(), ranges->end());
             out.push_back(std::move(w));

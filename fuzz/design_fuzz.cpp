@@ -45,6 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (size == 1) words.clear();
+  // --stock reads a file the words name: nothing a fuzzer should open.
+  for (const std::string& w : words) {
+    if (w.starts_with("--st")) return 0;
+  }
   const zor::design_outcome d = zor::run_design(words, lang, e);
   if (d.exit_code == 0) {
     check(d.error.empty() && !d.output.empty() && d.output.back() == '\n');

@@ -134,9 +134,11 @@ class flow_model final : public model::key_source {
   std::uint8_t read_key() override {
     if (scan_pending_) {
       scan_pending_ = false;
-      // A user break right behind the key overtakes its scan code.
-      if (!keys_.empty() && keys_.front().what == key_event::kind::user_break) {
-        keys_.clear();
+      // A break typed behind the key overtakes its scan code: the console
+      // looks at what has arrived before it returns the code.
+      for (const key_event& k : keys_) {
+        if (k.what != key_event::kind::user_break) continue;
+        keys_.clear();  // type-ahead goes with the break
         throw model::ends{255};
       }
       return scan_code_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string_view>
 #include <variant>
 
@@ -77,6 +79,11 @@ class designer {
   std::array<option_value, option_count> values_;
   setting set_;
   std::optional<decimal> freq_, duty_, r1_, r2_, c1_;
+  // The values of a stock file, by kind, in increasing order.
+  std::vector<part_value> stock_resistors_, stock_capacitors_;
+  std::optional<std::pair<decimal, decimal>> r1_range_, r2_range_;
+  std::optional<usage_error> read_stock(const std::string& file);
+  choices resistor_choices(const std::optional<std::pair<decimal, decimal>>& own) const;
   std::size_t count_ = 0;
   bool json_ = false;
 };
@@ -126,6 +133,15 @@ constexpr message needs_beyond{"--{option} '{arg}': the parts it needs lie beyon
 constexpr message too_many_lines{
     "--r-range and --c-range hold too many combinations for a search (more than 500000 of the parts besides R1)",
     "--r-range и --c-range дают слишком много сочетаний для поиска (больше 500000 сочетаний деталей, кроме R1)"};
+constexpr message stock_unreadable{"--{option} '{arg}': cannot be read", "--{option} '{arg}': не читается"};
+constexpr message stock_too_long{"--{option} '{arg}': more than 10000 lines or 1 MB",
+                                 "--{option} '{arg}': больше 10000 строк или 1 МБ"};
+constexpr message stock_line{"--{option} '{file}', line {line}: {problem}",
+                             "--{option} '{file}', строка {line}: {problem}"};
+constexpr message stock_empty{"--{option} '{arg}' lists no value", "--{option} '{arg}': в нём нет ни одного значения"};
+constexpr message combine_too_many{
+    "--{option}: more than 150 resistor values to pair; narrow --r-range or take a coarser --series",
+    "--{option}: больше 150 значений резисторов для пар; сузьте --r-range или возьмите ряд грубее"};
 constexpr message nothing_found{"no combination within the ranges can be calculated",
                                 "ни одно сочетание в диапазонах не вычисляется"};
 
@@ -275,8 +291,11 @@ std::optional<usage_error> designer::read_words(const std::vector<std::string>& 
     if (chosen->form == value_form::flag) {
       if (equals != std::string::npos) return error(chosen->id, takes_no_value);
       slot = "";
-    } else if (chosen->form == value_form::optional_text) {
-      slot = equals != std::string::npos ? arg.substr(equals + 1) : "";
+    } else if (chosen->form == value_form::optional_text && equals == std::string::npos) {
+      const std::string next = i + 1 < args.size() ? as_utf8(args[i + 1], st_.enc) : "";
+      const bool taken = !next.empty() && !next.starts_with("-") && (kind_ || circuit_named(next) == nullptr);
+      slot = taken ? next : "";
+      i += taken ? 1 : 0;
     } else if (equals != std::string::npos) {
       slot = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
@@ -390,9 +409,87 @@ std::optional<usage_error> designer::range(option o, std::optional<std::pair<dec
   const double min = ends[0].to_double(), max = ends[1].to_double();
   if (min > max) return error(o, range_order, text_of_range);
   const series s = row.q == quantity::capacitance ? set_.capacitor_series : set_.resistor_series;
-  if (series_values(s, min, max).empty()) return error(o, range_empty, text_of_range);
+  if (!given(option::stock) && series_values(s, min, max).empty()) return error(o, range_empty, text_of_range);
   out = std::pair{ends[0], ends[1]};
   return std::nullopt;
+}
+
+// The values of a stock file: one a line, in any notation the options
+// read, "#" and what follows it a comment. A value with a farad unit, or
+// one without a unit below 1 m (100n, 2u2), is a capacitor; any other a
+// resistor.
+std::optional<usage_error> designer::read_stock(const std::string& file) {
+  const std::string_view name = row_of(option::stock).name;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return error(option::stock, stock_unreadable, file);
+  // At most 1 MB, so that no file (a device without an end, say) holds the
+  // request up or fills the memory.
+  constexpr std::size_t most = 1 << 20;
+  std::string all(most + 1, '\0');
+  in.read(all.data(), static_cast<std::streamsize>(all.size()));
+  all.resize(static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) return error(option::stock, stock_unreadable, file);
+  if (all.size() > most) return error(option::stock, stock_too_long, file);
+  std::istringstream lines(all);
+  std::string line;
+  std::size_t number = 0;
+  while (std::getline(lines, line)) {
+    if (++number > 10000) return error(option::stock, stock_too_long, file);
+    std::string value = as_utf8(line.substr(0, line.find('#')), st_.enc);
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    if (value.find_first_not_of(" \t") == std::string::npos) continue;
+    auto as_resistor = parse_value(value, quantity::resistance);
+    auto as_capacitor = parse_value(value, quantity::capacitance);
+    const auto* resistor = std::get_if<decimal>(&as_resistor);
+    const auto* capacitor = std::get_if<decimal>(&as_capacitor);
+    const auto* resistor_error = std::get_if<value_error>(&as_resistor);
+    const bool farads = resistor_error && resistor_error->problem == value_problem::wrong_unit &&
+                        resistor_error->unit_found == quantity::capacitance;
+    if (resistor && resistor->to_double() >= 1e-3) {
+      stock_resistors_.push_back({*resistor, resistor->to_double()});
+    } else if (farads && capacitor) {
+      stock_capacitors_.push_back({*capacitor, capacitor->to_double()});
+    } else if (resistor) {
+      // Below 1 mOhm without a unit: the capacitor its prefix names.
+      stock_capacitors_.push_back({*resistor, resistor->to_double()});
+    } else {
+      // The message of the value as a resistor would be, but where the
+      // unit says capacitor.
+      const value_error& e = farads ? std::get<value_error>(as_capacitor) : *resistor_error;
+      const usage_error v = value_refused(row_of(farads ? option::c1 : option::r1), value, e);
+      // "--r1 'x': problem" without the option: what follows its value.
+      const std::string problem = v.line.substr(v.line.find(": ") + 2);
+      return error(name, filled(stock_line.in(lang_), {{"file", shown_argument(file)},
+                                                       {"line", std::to_string(number)},
+                                                       {"problem", "'" + shown_argument(value) + "': " + problem}}));
+    }
+  }
+  if (stock_resistors_.empty() && stock_capacitors_.empty()) return error(option::stock, stock_empty, file);
+  for (auto* list : {&stock_resistors_, &stock_capacitors_}) {
+    std::sort(list->begin(), list->end(), [](const part_value& a, const part_value& b) { return a.value < b.value; });
+    list->erase(std::unique(list->begin(), list->end(),
+                            [](const part_value& a, const part_value& b) { return a.value == b.value; }),
+                list->end());
+  }
+  return std::nullopt;
+}
+
+// A searched resistor's values: the stock's, or else the series', within
+// its own range or --r-range (a stock's only where a range is given), and
+// with --combine every pair of them too.
+choices designer::resistor_choices(const std::optional<std::pair<decimal, decimal>>& own) const {
+  const auto& r = own ? own : set_.r_range;
+  const bool ranged = own || given(option::r_range) || stock_resistors_.empty();
+  const double min = ranged ? r->first.to_double() : 0, max = ranged ? r->second.to_double() : HUGE_VAL;
+  choices singles;
+  if (stock_resistors_.empty()) {
+    singles = series_values(set_.resistor_series, min, max);
+  } else {
+    for (const part_value& v : stock_resistors_) {
+      if (v.value >= min && v.value <= max) singles.push_back(v);
+    }
+  }
+  return set_.combine ? with_pairs(singles, min, max) : singles;
 }
 
 std::optional<usage_error> designer::read_request() {
@@ -433,6 +530,13 @@ std::optional<usage_error> designer::read_request() {
   set_.tol.resistors = *number(option::r_tolerance);
   set_.tol.capacitors = *number(option::c_tolerance);
   count_ = std::get<std::size_t>(values_[index_of(option::count)]);
+  set_.combine = given(option::combine);
+  if (given(option::stock)) {
+    if (auto e = read_stock(*text(option::stock))) return e;
+    set_.stock_values = stock_resistors_.size() + stock_capacitors_.size();
+    set_.stock_resistors = !stock_resistors_.empty();
+    set_.stock_capacitors = !stock_capacitors_.empty();
+  }
   json_ = given(option::json);
 
   set_.r1_given = r1_.has_value();
@@ -447,12 +551,20 @@ std::optional<usage_error> designer::read_request() {
     return one_shot ? error(option::pulse, needs_pulse) : error(option::freq, needs_freq);
   }
   if (missing < 2) {
-    for (const option o : {option::r_range, option::c_range, option::count}) {
+    for (const option o : {option::r_range, option::r1_range, option::r2_range, option::c_range, option::count}) {
       if (given(o)) return error(o, only_search);
     }
   } else {
     const bool resistors_searched = !set_.r1_given || (c.astable && !set_.r2_given);
     if (given(option::r_range) && !resistors_searched) return error(option::r_range, range_unused);
+    if (given(option::r1_range) && set_.r1_given) return error(option::r1_range, range_unused);
+    if (given(option::r2_range) && set_.r2_given) return error(option::r2_range, range_unused);
+    if (given(option::r1_range)) {
+      if (auto e = range(option::r1_range, r1_range_)) return e;
+    }
+    if (given(option::r2_range)) {
+      if (auto e = range(option::r2_range, r2_range_)) return e;
+    }
     if (given(option::c_range) && set_.c1_given) return error(option::c_range, range_unused);
     if (resistors_searched) {
       if (auto e = range(option::r_range, set_.r_range)) return e;
@@ -460,6 +572,9 @@ std::optional<usage_error> designer::read_request() {
     if (!set_.c1_given) {
       if (auto e = range(option::c_range, set_.c_range)) return e;
     }
+    // A stock's values are taken whole but for a range given.
+    if (set_.stock_resistors && !given(option::r_range)) set_.r_range.reset();
+    if (set_.stock_capacitors && !given(option::c_range)) set_.c_range.reset();
   }
   return std::nullopt;
 }
@@ -523,8 +638,22 @@ design_outcome designer::one_missing(part_slot missing) {
 
   // The nearest series values below and above; one when the exact value is
   // a series value.
+  // From the stock where it has values of the kind, else the series; with
+  // --combine a resistor may be a pair of them.
   const series s = missing == part_slot::c1 ? set_.capacitor_series : set_.resistor_series;
-  const std::vector<part_value> near = series_values(s, x / 100, x * 100);
+  const std::vector<part_value>& stock = missing == part_slot::c1 ? stock_capacitors_ : stock_resistors_;
+  std::vector<part_value> near;
+  for (const part_value& v : stock) {
+    if (v.value >= x / 100 && v.value <= x * 100) near.push_back(v);
+  }
+  if (stock.empty()) near = series_values(s, x / 100, x * 100);
+  if (set_.combine && missing != part_slot::c1) {
+    // As in a search, pairs of at most 150 values.
+    if (near.size() > 150) return fail(error(option::combine, combine_too_many));
+    near = with_pairs(near, x / 100, x * 100);
+  } else if (!stock.empty()) {
+    near = stock;  // its nearest, however far
+  }
   std::vector<const part_value*> picks;
   const part_value* below = nullptr;
   const part_value* above = nullptr;
@@ -544,6 +673,8 @@ design_outcome designer::one_missing(part_slot missing) {
     (missing == part_slot::r1 ? with.r1 : missing == part_slot::r2 ? with.r2 : with.c1) = v->exact;
     if (!calculable(c, values_of(with))) continue;
     f.candidates.push_back(assess(c, with, t, set_.tol));
+    (missing == part_slot::r2 ? f.candidates.back().r2_pair : f.candidates.back().r1_pair) =
+        missing == part_slot::c1 ? std::nullopt : v->pair;
   }
   if (f.candidates.empty()) return fail(error(wanted_option(), needs_beyond, *text(wanted_option())));
   // The part is chosen for the frequency; the duty follows from it, so the
@@ -572,9 +703,32 @@ design_outcome designer::search() {
     if (given) return choices{part_value{*given, given->to_double()}};
     return series_values(s, r->first.to_double(), r->second.to_double());
   };
-  const choices r1 = choices_of(r1_, set_.resistor_series, set_.r_range);
-  const choices r2 = c.astable ? choices_of(r2_, set_.resistor_series, set_.r_range) : choices{};
-  const choices c1 = choices_of(c1_, set_.capacitor_series, set_.c_range);
+  if (set_.combine) {
+    // Pairs of at most 150 values a resistor: some 23000 choices.
+    for (const auto* own : {&r1_range_, &r2_range_}) {
+      const bool searched = own == &r1_range_ ? !r1_ : c.astable && !r2_;
+      set_.combine = false;
+      const std::size_t singles = searched ? resistor_choices(*own).size() : 0;
+      set_.combine = true;
+      if (singles > 150) return fail(error(option::combine, combine_too_many));
+    }
+  }
+  const auto given_or = [](const std::optional<decimal>& given, choices searched) {
+    return given ? choices{part_value{*given, given->to_double()}} : searched;
+  };
+  const choices r1 = given_or(r1_, r1_ ? choices{} : resistor_choices(r1_range_));
+  const choices r2 = c.astable ? given_or(r2_, r2_ ? choices{} : resistor_choices(r2_range_)) : choices{};
+  choices capacitors;
+  if (!c1_ && !stock_capacitors_.empty()) {
+    const bool ranged = given(option::c_range);
+    for (const part_value& v : stock_capacitors_) {
+      if (!ranged || (v.value >= set_.c_range->first.to_double() && v.value <= set_.c_range->second.to_double())) {
+        capacitors.push_back(v);
+      }
+    }
+  }
+  const choices c1 =
+      stock_capacitors_.empty() || c1_ ? choices_of(c1_, set_.capacitor_series, set_.c_range) : capacitors;
   if (search_lines(c, r1, r2, c1) > max_search_lines) return fail(error(option::r_range, too_many_lines));
   found f;
   f.wanted = t;

@@ -125,7 +125,7 @@ std::string option_lines(language lang) {
         start += series_name(s);
       }
     } else if (row.form == value_form::optional_text) {
-      start += "[=" + std::string(row.value_name.in(lang)) + "]";
+      start += " [" + std::string(row.value_name.in(lang)) + "]";
     } else if (row.form != value_form::flag) {
       start += " " + std::string(row.value_name.in(lang));
     }

@@ -116,11 +116,8 @@ std::string option_help(const option_row& row, language l) {
 
 std::string describe(language l) {
   std::string out = "{\"kinds\":[";
-  const std::string names = circuit_names();
-  for (std::size_t start = 0; start < names.size();) {
-    const std::size_t end = std::min(names.find(", ", start), names.size());
-    const circuit& c = *circuit_named(std::string_view(names).substr(start, end - start));
-    if (start > 0) out += ',';
+  for (const circuit& c : all_circuits()) {
+    if (&c != all_circuits().data()) out += ',';
     out += "{\"name\":" + json_string(c.name);
     out += ",\"description\":" + json_string(circuit_description(c, l == language::russian));
     out += ",\"options\":[";
@@ -140,7 +137,6 @@ std::string describe(language l) {
              ",\"min_included\":" + included + ",\"max_included\":" + included + "}";
     }
     out += "}";
-    start = end + 2;
   }
   out += "],\"options\":[";
   // An entry beside the one above shares its help.

@@ -30,10 +30,14 @@ enum class option {
   series,
   cap_series,
   r_range,
+  r1_range,
+  r2_range,
   c_range,
   r_tolerance,
   c_tolerance,
   count,
+  combine,
+  stock,
   json,
   help,
 };
@@ -46,8 +50,9 @@ enum class value_form {
   series,  // a series' name: of resistors (quantity resistance) or capacitors (capacitance)
   whole,   // a whole number
   text,    // any text, as it stands (a file's name, say)
-  // Alone, or with a text after "=" ("--netlist", "--netlist=FILE"): only
-  // an attached value, as the next word may be the kind.
+  // Alone, or with a text ("--netlist", "--netlist FILE", "--netlist=FILE"):
+  // the next word is its text unless it is empty, starts with "-", or names
+  // a kind where none has come yet.
   optional_text,
 };
 
@@ -145,6 +150,15 @@ inline constexpr std::array option_rows = {
                .fallback = "1k:1M", .value_name = {"MIN:MAX", "МИН:МАКС"},
                .help = {"where a search looks for resistors (default {default})",
                         "где искать резисторы (обычно {default})"}},
+    option_row{.id = option::r1_range, .name = "r1-range", .form = value_form::range, .q = quantity::resistance,
+               .value_name = {"MIN:MAX", "МИН:МАКС"},
+               .help = {"where it looks for R1 (default --r-range); R1 of 1k or\n"
+                        "more spares the astables' discharge pin",
+                        "где искать R1 (обычно как --r-range); R1 от 1k\n"
+                        "бережёт вывод разряда мультивибраторов"}},
+    option_row{.id = option::r2_range, .name = "r2-range", .form = value_form::range, .q = quantity::resistance,
+               .for_kinds = kinds::astable, .value_name = {"MIN:MAX", "МИН:МАКС"},
+               .help = {"where it looks for R2 (default --r-range)", "где искать R2 (обычно как --r-range)"}},
     option_row{.id = option::c_range, .name = "c-range", .form = value_form::range, .q = quantity::capacitance,
                .fallback = "100p:1000u", .value_name = {"MIN:MAX", "МИН:МАКС"},
                .help = {"where it looks for capacitors (default {default})",
@@ -165,6 +179,18 @@ inline constexpr std::array option_rows = {
                .bounds = count_limits, .value_name = {"N", "N"},
                .help = {"combinations a search shows (default {default}, at most {max})",
                         "сколько сочетаний показать (обычно {default}, от {min} до {max})"}},
+    option_row{.id = option::combine, .name = "combine", .form = value_form::flag,
+               .help = {"each resistor may be two of the series in series or in\n"
+                        "parallel (from at most 150 values a range)",
+                        "каждый резистор может быть парой значений ряда,\n"
+                        "последовательно или параллельно (не более 150\n"
+                        "значений на диапазон)"}},
+    option_row{.id = option::stock, .name = "stock", .form = value_form::text, .value_name = {"FILE", "ФАЙЛ"},
+               .help = {"only the values in FILE, one a line, # comments; one with\n"
+                        "F, or below 1 m without a unit (100n), is a capacitor",
+                        "только значения из ФАЙЛА, по строке на значение,\n"
+                        "# - примечание; с F или без единиц меньше 1 m\n"
+                        "(100n) - конденсатор"}},
     option_row{.id = option::json, .name = "json", .form = value_form::flag,
                .help = {"one JSON object; numbers in ohms, farads, hertz, seconds",
                         "один объект JSON; числа в омах, фарадах, герцах, секундах"}},
@@ -210,8 +236,11 @@ std::string option_help(const option_row& row, language l);
 // "quantity" (for a number, a range or a series) one of resistance,
 // capacitance, frequency, duty, time, percent; "default", "follows",
 // "limits", "choices" and "value_name" only where the option has them;
-// "help" one line. A kind's "options" are those it takes; "follows" names
-// the series whose tolerance is the default.
+// "help" one line. A kind's "description" is the line the help gives it,
+// with a second line where there is more to say (what the multivibrator's R1
+// and C1 stand for); its "options" are those it takes; an astable's
+// "duty_limits" the duties --duty takes for it. "follows" names the series
+// whose tolerance is the default.
 std::string describe(language l);
 
 }  // namespace zor::design

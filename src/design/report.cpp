@@ -88,46 +88,50 @@ std::string points_text(double difference, const style& st) {
 std::string warning_text(const warning& w, const style& st) {
   const bool ru = st.lang == language::russian;
   const unit u = w.part == "C1" ? unit::farad : unit::ohm;
-  const std::string part = std::string(w.part) + " = " + rounded_value(w.value, u, st);
+  // "R1 = 1.000 mΩ: below 1 kΩ", the limit in the style's units.
+  const auto part = [&](const char* relation_en, const char* relation_ru, std::uint64_t limit, int power) {
+    return std::string(w.part) + " = " + rounded_value(w.value, u, st) + ": " + (ru ? relation_ru : relation_en) + " " +
+           exact_value(decimal::of(limit, power), u, st);
+  };
   switch (w.kind) {
     case warning_kind::outside_reach: {
       // A one-shot's span is of pulses.
       const bool pulses = w.part == "pulse";
       const unit of = pulses ? unit::second : unit::hertz;
-      return std::string(ru ? (pulses ? "в диапазонах достижим импульс только от "
-                                      : "в диапазонах достижима частота только от ")
-                            : (pulses ? "the ranges reach only pulses of " : "the ranges reach only ")) +
+      return std::string(
+                 ru ? (pulses ? "в диапазонах достижим импульс только от " : "в диапазонах достижимо только от ")
+                    : (pulses ? "the ranges reach only pulses of " : "the ranges reach only ")) +
              rounded_value(w.span.min, of, st) + (ru ? " до " : " to ") + rounded_value(w.span.max, of, st) +
-             (ru ? "; показано ближайшее сочетание" : "; the nearest combination is shown");
+             (ru ? ": показано ближайшее" : ": the nearest is shown");
     }
     case warning_kind::duty_unreachable:
-      return std::string(ru ? "с этими деталями заполнение только от " : "these parts reach a duty of only ") +
+      return std::string(ru ? "с этими деталями заполнение только от " : "the parts reach only a duty of ") +
              percent(w.span.min, false, st) + (ru ? " до " : " to ") + percent(w.span.max, false, st) +
-             (ru ? "; подбор по ближайшему из них" : "; ranked by the nearest of them");
+             (ru ? ": подбор по ближайшему" : ": ranked by the nearest");
     case warning_kind::duty_not_met:
       return std::string(ru ? "при этой частоте детали дают заполнение "
                             : "at this frequency the parts give a duty of ") +
              percent(w.value, false, st) + (ru ? ", а не " : ", not ") + percent(w.wanted, false, st);
     case warning_kind::small_resistor:
-      return part + (ru ? " меньше 1 кОм: заметны сопротивление и ток выхода, который его питает"
-                        : " is below 1 kΩ, where the resistance and current of the output driving it count");
+      return part("below", "меньше", 1, 3) +
+             (ru ? ", сказывается сопротивление выхода" : ", the driving output's resistance counts");
     case warning_kind::large_resistor:
-      return part + (ru ? " больше 10 МОм: заметны утечки и входные токи"
-                        : " is above 10 MΩ, where leakage and input currents count");
+      return part("above", "больше", 1, 7) +
+             (ru ? ", сказываются утечки и входные токи" : ", leakage and input currents count");
     case warning_kind::small_capacitor:
-      return part + (ru ? " меньше 100 пФ: ёмкость монтажа сравнима с ним"
-                        : " is below 100 pF, where stray capacitance rivals it");
+      return part("below", "меньше", 1, -10) +
+             (ru ? ", ёмкость монтажа сравнима с ним" : ", stray capacitance rivals it");
     case warning_kind::large_capacitor:
-      return part + (ru ? " больше 100 мкФ: такой электролитический конденсатор с его утечкой и разбросом портит время"
-                        : " is above 100 µF, an electrolytic whose leakage and spread spoil the timing");
+      return part("above", "больше", 1, -4) +
+             (ru ? ", утечка электролита портит время" : ", an electrolytic's leakage spoils the timing");
     case warning_kind::beyond_chip:
       break;
   }
   const bool gates = w.part != "NE555";
-  return rounded_value(w.span.max, unit::hertz, st) + (ru ? " выше примерно " : " is above about ") +
-         rounded_value(w.span.min, unit::hertz, st) +
-         (gates ? (ru ? ", предела логики серии 4000 при 5 В" : ", as far as 4000-series gates at 5 V go")
-                : (ru ? ", предела таймера NE555" : ", as far as the NE555 goes"));
+  return rounded_value(w.span.max, unit::hertz, st) + (ru ? ": выше примерно " : ": above about ") +
+         exact_value(shortest_decimal(w.span.min), unit::hertz, st) +
+         (gates ? (ru ? ", предела логики серии 4000 при 5 В" : ", the limit of 4000-series gates at 5 V")
+                : (ru ? ", предела таймера NE555" : ", the limit of the NE555"));
 }
 
 std::string_view warning_code(warning_kind k) {
@@ -179,6 +183,8 @@ std::string json_settings(const setting& s) {
                     ",\"c_tolerance\":" + json_number(s.tol.capacitors.to_double());
   if (s.r_range) out += ",\"r_range\":" + json_pair(s.r_range->first.to_double(), s.r_range->second.to_double());
   if (s.c_range) out += ",\"c_range\":" + json_pair(s.c_range->first.to_double(), s.c_range->second.to_double());
+  if (s.combine) out += ",\"combine\":true";
+  if (s.stock_values) out += ",\"stock_values\":" + std::to_string(*s.stock_values);
   out += ",\"given\":[";
   bool first = true;
   for (const auto& [name, given] : {std::pair{"r1", s.r1_given}, {"r2", c.astable && s.r2_given}, {"c1", s.c1_given}}) {
@@ -267,7 +273,10 @@ std::string part_line(const setting& s, part_slot slot, const parts& given, cons
     out = given_part(slot_name(slot), value, u, ser, st);
     out += st.lang == language::russian ? " задано" : " given";
   } else {
-    out = std::string(slot_name(slot)) + ": " + std::string(series_name(ser));
+    const bool stocked = resistor ? s.stock_resistors : s.stock_capacitors;
+    out = std::string(slot_name(slot)) + ": " +
+          (stocked ? std::string(st.lang == language::russian ? "из запаса" : "from the stock")
+                   : std::string(series_name(ser)));
     const auto& range = resistor ? s.r_range : s.c_range;
     if (!f.missing && range) {
       out += st.lang == language::russian ? ", от " : ", ";
@@ -276,7 +285,26 @@ std::string part_line(const setting& s, part_slot slot, const parts& given, cons
       out += exact_value(range->second, u, st);
     }
   }
-  return out + ", " + tolerance_text(tol, st) + "\n";
+  out += ", " + tolerance_text(tol, st);
+  // A pair's worst case is its parts': within the same tolerance, in
+  // series or in parallel.
+  if (resistor && !is_given && s.combine) {
+    out += st.lang == language::russian ? ", или пара (допуск тот же)" : ", or a pair (the same tolerance)";
+  }
+  return out + "\n";
+}
+
+// "R1 = 4.7 kΩ + 1 kΩ in series": how a pair makes a resistor.
+std::string pair_text(std::string_view name, const pair_of& p, const style& st) {
+  const bool ru = st.lang == language::russian;
+  return std::string(name) + " = " + exact_value(p.a, unit::ohm, st) + (p.parallel ? " || " : " + ") +
+         exact_value(p.b, unit::ohm, st) +
+         (p.parallel ? (ru ? " параллельно" : " in parallel") : (ru ? " последовательно" : " in series"));
+}
+
+std::string json_pair_of(const pair_of& p) {
+  return "{\"ohms\":" + json_pair(p.a.to_double(), p.b.to_double()) + ",\"connection\":\"" +
+         (p.parallel ? "parallel" : "series") + "\"}";
 }
 
 // "also ×10, ×100": the copies folded into a row.
@@ -413,8 +441,12 @@ std::string text_of_found(const setting& s, const found& f, const style& st) {
     rows.push_back(header);
     for (std::size_t i = 0; i < f.candidates.size(); ++i) {
       const candidate& k = f.candidates[i];
-      std::vector<std::string> row = {std::to_string(i + 1), exact_value(k.p.r1, unit::ohm, st)};
-      if (c.astable) row.push_back(exact_value(k.p.r2, unit::ohm, st));
+      // A pair in parallel shows its value rounded, its parts below.
+      const auto resistor = [&](const decimal& d, const std::optional<pair_of>& p) {
+        return p && p->parallel ? rounded_value(d.to_double(), unit::ohm, st) : exact_value(d, unit::ohm, st);
+      };
+      std::vector<std::string> row = {std::to_string(i + 1), resistor(k.p.r1, k.r1_pair)};
+      if (c.astable) row.push_back(resistor(k.p.r2, k.r2_pair));
       row.push_back(exact_value(k.p.c1, unit::farad, st));
       row.push_back(one_shot ? rounded_value(k.e.nominal.period, unit::second, st)
                              : rounded_value(k.e.nominal.frequency, unit::hertz, st));
@@ -432,6 +464,11 @@ std::string text_of_found(const setting& s, const found& f, const style& st) {
         if (c.astable) ranges += ", " + percent_range(k.e.duty, st);
         rows.push_back({std::string("   ") + (ru ? "с допусками: " : "with tolerances: ") + ranges});
       }
+      std::string pairs;
+      for (const auto& [name, pair] : {std::pair{"R1", &k.r1_pair}, {"R2", &k.r2_pair}}) {
+        if (*pair) pairs += (pairs.empty() ? "   " : ", ") + pair_text(name, **pair, st);
+      }
+      if (!pairs.empty()) rows.push_back({pairs});
       if (!k.also.empty()) rows.push_back({"   " + also_text(k, st)});
     }
     return table_lines(rows);
@@ -482,6 +519,8 @@ std::string json_of_found(const setting& s, const found& f, const style& st) {
       out += json_number(k.duty_error);
     }
     out += std::string(",\"exact\":") + (k.exact ? "true" : "false");
+    if (k.r1_pair) out += ",\"r1_pair\":" + json_pair_of(*k.r1_pair);
+    if (k.r2_pair) out += ",\"r2_pair\":" + json_pair_of(*k.r2_pair);
     out += ",\"also\":[";
     for (std::size_t j = 0; j < k.also.size(); ++j) {
       if (j > 0) out += ",";

@@ -23,6 +23,11 @@ struct setting {
   std::optional<std::pair<decimal, decimal>> r_range, c_range;
   // The terminal's width: a table wider than it takes two lines a row.
   std::size_t columns = 80;
+  // Resistors may be pairs (--combine); the values of a stock file, or
+  // none, and whether it holds resistors and capacitors.
+  bool combine = false;
+  std::optional<std::size_t> stock_values;
+  bool stock_resistors = false, stock_capacitors = false;
 };
 
 // What the user should know about an answer that is not as it seems.

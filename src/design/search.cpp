@@ -216,7 +216,10 @@ search_result best_combinations(const circuit& c, const choices& r1, const choic
   out.reach = {lowest->frequency, highest->frequency};
 
   const auto exactly = [&](const std::array<const part_value*, 3>& at) {
-    return assess(c, {at[0]->exact, at[1]->exact, at[2]->exact}, t, tol);
+    candidate k = assess(c, {at[0]->exact, at[1]->exact, at[2]->exact}, t, tol);
+    k.r1_pair = at[0]->pair;
+    k.r2_pair = at[1]->pair;
+    return k;
   };
   // A target beyond every combination: the one at that end, without
   // walking combinations that all miss it by about as much.

@@ -32,6 +32,8 @@ struct candidate {
   double duty_error = 0;  // obtained duty - target duty, with a duty target (0.01: one percentage point)
   double rank = 0;        // |error|, or the larger of |error| and the duty's distance from the ranked duty
   bool exact = false;     // the decimal values give the frequency wanted exactly
+  // Where a resistor is a pair of values (--combine).
+  std::optional<pair_of> r1_pair, r2_pair;
   // Powers of ten k whose copies (the resistors x 10^k, C1 / 10^k) give the
   // same and are folded into this one.
   std::vector<int> also;

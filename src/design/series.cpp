@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <variant>
 
 namespace zor::design {
 namespace {
@@ -82,6 +84,35 @@ std::vector<part_value> series_values(series s, double min, double max) {
     }
   }
   return out;
+}
+
+std::vector<part_value> with_pairs(const std::vector<part_value>& singles, double min, double max) {
+  std::vector<part_value> all = singles;
+  for (std::size_t i = 0; i < singles.size(); ++i) {
+    for (std::size_t j = i; j < singles.size(); ++j) {
+      const part_value& a = singles[i];
+      const part_value& b = singles[j];
+      const double sum = a.value + b.value;
+      if (sum >= min && sum <= max) all.push_back({a.exact + b.exact, sum, pair_of{a.exact, b.exact, false}});
+      const double parallel = a.value * b.value / sum;
+      if (parallel >= min && parallel <= max) {
+        // To 7 significant digits, far inside any tolerance.
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%.6e", parallel);
+        const decimal d = std::get<decimal>(parse_value(digits, quantity::percent));
+        all.push_back({d, d.to_double(), pair_of{a.exact, b.exact, true}});
+      }
+    }
+  }
+  // In order of value; of equal values the single one, then the first made.
+  std::stable_sort(all.begin(), all.end(), [](const part_value& x, const part_value& y) {
+    if (x.value != y.value) return x.value < y.value;
+    return !x.pair && y.pair;
+  });
+  all.erase(
+      std::unique(all.begin(), all.end(), [](const part_value& x, const part_value& y) { return x.value == y.value; }),
+      all.end());
+  return all;
 }
 
 bool in_series(series s, const decimal& d) {

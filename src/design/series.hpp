@@ -27,11 +27,25 @@ decimal series_tolerance(series s);
 // increasing order.
 std::span<const int> decade_values(series s);
 
-// A value of a series with its exact decimal and its binary64 value.
+// Two values that make one resistor, in series or in parallel.
+struct pair_of {
+  decimal a, b;
+  bool parallel = false;
+  friend bool operator==(const pair_of&, const pair_of&) = default;
+};
+
+// A value of a series with its exact decimal and its binary64 value; or a
+// pair's, its decimal to 7 significant digits where in parallel.
 struct part_value {
   decimal exact;
   double value = 0;
+  std::optional<pair_of> pair = std::nullopt;
 };
+
+// The values and every pair of them in series or in parallel within
+// [min, max], one of each value (a single one before a pair), in
+// increasing order.
+std::vector<part_value> with_pairs(const std::vector<part_value>& singles, double min, double max);
 
 // The values of the series from `min` to `max`, both included, in
 // increasing order.

@@ -40,7 +40,8 @@ bool user_interface_russian();
 std::vector<std::string> arguments(int argc, char** argv);
 
 // A console window that the program has to itself (on Windows, one made for
-// it by a double-click or the Start menu) closes the moment the program ends.
+// it by a double-click or the Start menu, its input and output on it)
+// closes the moment the program ends.
 // hold_window_at_end, at the start, makes every end then wait in
 // before_exit, with one line in Russian or English asking for a key below
 // the last output, so that the last screen or message can be read;

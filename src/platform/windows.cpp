@@ -131,9 +131,9 @@ BOOL WINAPI end_the_wait(DWORD) {
   return TRUE;
 }
 
-// A key that ends the wait: a key pressed, not released (the one that ended
-// the run is still coming up), and not one of the keys that only change
-// another (Shift, Ctrl, Alt, the locks, the Windows keys).
+// A key that ends the wait: one pressed, not one released (the release of
+// the key that ended the run may come after the line), and none of the keys
+// that only change another (Shift, Ctrl, Alt, the locks, the Windows keys).
 bool ends_the_wait(const INPUT_RECORD& r) {
   if (r.EventType != KEY_EVENT || !r.Event.KeyEvent.bKeyDown) return false;
   switch (r.Event.KeyEvent.wVirtualKeyCode) {
@@ -185,9 +185,12 @@ void wait_for_a_key() {
 
 // The program is the only process on its console where the console was made
 // for it: started by a double-click, from the Start menu or a shortcut. A
-// shell that started it (cmd, PowerShell) shares the console.
+// shell that started it (cmd, PowerShell) shares the console. A program
+// that starts zor with its output taken (or in a console without a window)
+// reads it itself: nobody is at the window to press a key, so nothing waits.
 void hold_window_at_end(bool russian) {
-  hold.held = console_processes() == 1;
+  hold.held = console_processes() == 1 && GetConsoleWindow() != nullptr && is_console(GetStdHandle(STD_INPUT_HANDLE)) &&
+              is_console(GetStdHandle(STD_OUTPUT_HANDLE));
   hold.russian = russian;
 }
 

@@ -160,10 +160,12 @@ TEST(DesignText, EachKindNamesItsCircuitInRussian) {
        "multivibrator: симметричный мультивибратор на двух транзисторах\nR1 означает R2 = R3, а C1 - C1 = C2 на "
        "рисунке экрана\n"},
       {"ne555-astable", "ne555-astable: мультивибратор на таймере NE555 с R1 и R2\n"},
+      {"ne555-astable-diode", "ne555-astable-diode: мультивибратор на NE555 с диодом параллельно R2\n"},
+      {"ne555-monostable", "ne555-monostable: ждущий мультивибратор на NE555: импульс 1,1 R1 C1\n"},
   };
   for (const auto& [kind, heading] : headings) {
     std::vector<std::string> args = {kind, "--r1", "10k", "--c1", "10n"};
-    if (std::string_view(kind) == "ne555-astable") args.insert(args.end(), {"--r2", "10k"});
+    if (std::string_view(kind).starts_with("ne555-astable")) args.insert(args.end(), {"--r2", "10k"});
     EXPECT_TRUE(design(args, language::russian).output.starts_with(heading)) << kind;
   }
 }
@@ -221,7 +223,7 @@ const error_case errors[] = {
     {{"nand", "--r1", "\x1b[31mRED\x01\xc0\xb1", "--c1", "1n"}, "r1",
      "--r1 '\\e[31mRED\\x01\\xc0\\xb1': not a number"},
     {{"nand", "--frequency", "1k"}, "", "unknown option '--frequency' for --design"},
-    {{"nand", "--r", "1k"}, "", "option '--r' is ambiguous: --r1, --r2, --r-range, --r-tolerance"},
+    {{"nand", "--r", "1k"}, "", "option '--r' is ambiguous: --r1, --r2, --r-range, --r1-range, --r2-range, --r-tolerance"},
     {{"nand", "--freq"}, "freq", "option '--freq' needs a value"},
     {{"nand", "--json=yes"}, "json", "option '--json' takes no value"},
     {{"nand", "--c1", "1n", "--c1", "2n"}, "c1", "--c1 given more than once"},
@@ -312,8 +314,8 @@ TEST(DesignOptions, LongNamesAbbreviatedAndWithEquals) {
   EXPECT_EQ(a.exit_code, 0);
   EXPECT_EQ(a.output, b.output);
   EXPECT_EQ(design({"nand", "--c", "1n"}).error,
-            "zor: option '--c' is ambiguous: --c1, --cap-series, --c-range, --c-tolerance, --count; see 'zor --design "
-            "--help'\n");
+            "zor: option '--c' is ambiguous: --c1, --cap-series, --c-range, --c-tolerance, --count, --combine; see "
+            "'zor --design --help'\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
@@ -168,6 +169,74 @@ TEST(DesignJson, TheOneShotGivesItsPulse) {
   }
   // 1.1 x 10 kOhm x 100 nF is 1.1 ms exactly.
   EXPECT_TRUE(search["candidates"][0]["exact"].get<bool>());
+}
+
+// A small drawer of parts, as a file.
+std::string stock_file(const std::string& name, const std::string& text) {
+  const std::string path = ::testing::TempDir() + name;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+  return path;
+}
+
+TEST(DesignJson, OnlyTheStocksValues) {
+  const std::string path =
+      stock_file("zor_stock.txt", "# the drawer\n4k7\n10k  # a few\n 22 kOhm\n47k\n100n\n10 nF\r\n2u2\n\n1 nF\n470p\n");
+  const std::set<double> resistors = {4700, 1e4, 2.2e4, 4.7e4}, capacitors = {1e-7, 1e-8, 2.2e-6, 1e-9, 4.7e-10};
+  for (const char* kind : {"nand", "ne555-astable"}) {
+    const json j = design_json({kind, "--freq", "1k", "--stock", path, "--count", "100"});
+    EXPECT_EQ(j["settings"]["stock_values"], 9);
+    EXPECT_FALSE(j["settings"].contains("r_range"));
+    // Every combination of the drawer that is not a copy of another, each
+    // from the drawer.
+    const std::size_t combinations = std::string_view(kind) == "nand" ? 4 * 5 : 4 * 4 * 5;
+    std::size_t rows = 0;
+    for (const json& k : j["candidates"]) {
+      EXPECT_EQ(resistors.count(k["r1_ohms"]), 1u) << k["r1_ohms"];
+      if (k.contains("r2_ohms")) {
+        EXPECT_EQ(resistors.count(k["r2_ohms"]), 1u);
+      }
+      EXPECT_EQ(capacitors.count(k["c1_farads"]), 1u) << k["c1_farads"];
+      rows += 1 + k["also"].size();
+    }
+    EXPECT_EQ(rows, combinations) << kind;
+  }
+  // The one missing part: the drawer's nearest.
+  const json one = design_json({"ne555", "--freq", "1k", "--c1", "10n", "--stock", path});
+  EXPECT_EQ(one["candidates"][0]["r1_ohms"], 47000);
+
+  const std::string bad = stock_file("zor_bad_stock.txt", "4k7\n# fine\n4x7\n");
+  const design_outcome d = run_design({"nand", "--freq", "1k", "--stock", bad}, language::english, encoding::utf8);
+  EXPECT_EQ(d.exit_code, 2);
+  EXPECT_EQ(d.error, "zor: --stock '" + bad + "', line 3: '4x7': unknown suffix; see 'zor --design --help'\n");
+  const design_outcome none =
+      run_design({"nand", "--freq", "1k", "--stock", bad + ".none"}, language::english, encoding::utf8);
+  EXPECT_EQ(none.bad_option, "stock");
+}
+
+TEST(DesignJson, PairsAndRangesOfEachResistor) {
+  const json j = design_json({"ne555-astable", "--freq", "1k", "--duty", "60%", "--combine", "--r1-range", "1k:10k",
+                              "--r2-range", "10k:100k", "--count", "20"});
+  EXPECT_TRUE(j["settings"]["combine"].get<bool>());
+  int pairs = 0;
+  for (const json& k : j["candidates"]) {
+    EXPECT_GE(k["r1_ohms"].get<double>(), 1e3);
+    EXPECT_LE(k["r1_ohms"].get<double>(), 1e4);
+    EXPECT_GE(k["r2_ohms"].get<double>(), 1e4);
+    EXPECT_LE(k["r2_ohms"].get<double>(), 1e5);
+    for (const char* key : {"r1", "r2"}) {
+      const std::string name = std::string(key) + "_pair";
+      if (!k.contains(name)) continue;
+      ++pairs;
+      const double a = k[name]["ohms"][0], b = k[name]["ohms"][1];
+      const double made = k[name]["connection"] == "series" ? a + b : a * b / (a + b);
+      EXPECT_NEAR(k[std::string(key) + "_ohms"].get<double>(), made, made * 1e-6);
+    }
+  }
+  EXPECT_GT(pairs, 0);
+  // The most rows a search shows.
+  EXPECT_EQ(design_json({"multivibrator", "--freq", "1k", "--count", "100"})["candidates"].size(), 100u);
 }
 
 TEST(DesignJson, UsageErrorAsAnObjectToo) {

@@ -141,12 +141,19 @@ TEST(OptionsHelp, LinesFromTheRows) {
       "  --series E6|E12|E24|E48|E96|E192  series of the resistors (default E24)\n"
       "  --cap-series E3|E6|E12|E24        series of the capacitors (default E6)\n"
       "  --r-range MIN:MAX   where a search looks for resistors (default 1k:1M)\n"
+      "  --r1-range MIN:MAX  where it looks for R1 (default --r-range); R1 of 1k or\n"
+      "                      more spares the astables' discharge pin\n"
+      "  --r2-range MIN:MAX  where it looks for R2 (default --r-range)\n"
       "  --c-range MIN:MAX   where it looks for capacitors (default 100p:1000u)\n"
       "  --r-tolerance PCT   of the resistors (default from the series: E6 20,\n"
       "                      E12 10, E24 5, E48 2, E96 1, E192 0.5)\n"
       "  --c-tolerance PCT   of the capacitors (default from their series: E3 and\n"
       "                      E6 20, E12 10, E24 5)\n"
       "  --count N           combinations a search shows (default 5, at most 100)\n"
+      "  --combine           each resistor may be two of the series in series or in\n"
+      "                      parallel (from at most 150 values a range)\n"
+      "  --stock FILE        only the values in FILE, one a line, # comments; one with\n"
+      "                      F, or below 1 m without a unit (100n), is a capacitor\n"
       "  --json              one JSON object; numbers in ohms, farads, hertz, seconds\n";
   EXPECT_NE(help.find(lines), std::string::npos) << help;
   const std::string russian = run_design({"--help"}, language::russian, encoding::utf8).output;

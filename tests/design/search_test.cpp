@@ -181,13 +181,14 @@ struct search_case {
   double c_min, c_max;
   std::optional<decimal> r1 = {}, r2 = {}, c1 = {};  // given parts
   std::size_t count = 5;
+  bool pairs = false;  // each searched resistor also a pair of series values
 };
 
 void PrintTo(const search_case& c, std::ostream* os) { *os << c.name; }
 
-choices choices_of(const std::optional<decimal>& given, series s, double min, double max) {
+choices choices_of(const std::optional<decimal>& given, series s, double min, double max, bool pairs = false) {
   if (given) return {part_value{*given, given->to_double()}};
-  return series_values(s, min, max);
+  return pairs ? with_pairs(series_values(s, min, max), min, max) : series_values(s, min, max);
 }
 
 // The order the results should take, written here without the search's
@@ -223,8 +224,8 @@ std::optional<int> scaled_copy(const parts& a, const parts& b) {
 // combination's frequency: the one nearest to it.
 std::vector<candidate> brute_force(const search_case& s) {
   const circuit& c = named(s.kind);
-  const choices r1 = choices_of(s.r1, s.rs, s.r_min, s.r_max);
-  const choices r2 = c.astable ? choices_of(s.r2, s.rs, s.r_min, s.r_max) : choices{part_value{}};
+  const choices r1 = choices_of(s.r1, s.rs, s.r_min, s.r_max, s.pairs);
+  const choices r2 = c.astable ? choices_of(s.r2, s.rs, s.r_min, s.r_max, s.pairs) : choices{part_value{}};
   const choices c1 = choices_of(s.c1, s.cs, s.c_min, s.c_max);
   std::vector<parts> calculable_parts;
   double lowest_duty = 1, highest_duty = 0;
@@ -278,8 +279,9 @@ TEST_P(Search, BestEqualsABruteForce) {
   const search_case& s = GetParam();
   const circuit& c = named(s.kind);
   const auto found =
-      best_combinations(c, choices_of(s.r1, s.rs, s.r_min, s.r_max), choices_of(s.r2, s.rs, s.r_min, s.r_max),
-                        choices_of(s.c1, s.cs, s.c_min, s.c_max), {s.frequency, s.duty}, default_tolerances, s.count)
+      best_combinations(c, choices_of(s.r1, s.rs, s.r_min, s.r_max, s.pairs),
+                        choices_of(s.r2, s.rs, s.r_min, s.r_max, s.pairs), choices_of(s.c1, s.cs, s.c_min, s.c_max),
+                        {s.frequency, s.duty}, default_tolerances, s.count)
           .candidates;
   const auto expected = brute_force(s);
   ASSERT_FALSE(expected.empty());
@@ -327,11 +329,49 @@ const search_case searches[] = {
     {"diode_no_duty", "ne555-astable-diode", 2e3, {}, e12, 1e3, 1e5, e6, 1e-9, 1e-6},
     {"monostable_1ms", "ne555-monostable", 1e3, {}, e24, 1e3, 1e6, e6, 1e-10, 1e-3},
     {"monostable_far_above", "ne555-monostable", 1e12, {}, e24, 1e3, 1e6, e6, 1e-10, 1e-3},
+    {"nand_pairs", "nand", 1234, {}, e12, 1e3, 1e5, e6, 1e-9, 1e-6, {}, {}, {}, 5, true},
+    {"astable_pairs", "ne555-astable", 1e4, 0.6, e6, 1e3, 1e4, e3, 1e-9, 1e-7, {}, {}, {}, 5, true},
 };
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Targets, Search, ::testing::ValuesIn(searches),
                          [](const ::testing::TestParamInfo<search_case>& i) { return std::string(i.param.name); });
+
+// Every pair of the values, made here: its value in series and in
+// parallel, within the range, one of each value.
+TEST(Pairs, EveryPairOnceWithinTheRange) {
+  const choices singles = series_values(series::e12, 1e3, 1e5);
+  const choices all = with_pairs(singles, 1e3, 1e5);
+  std::vector<double> expected;
+  for (const part_value& s : singles) expected.push_back(s.value);
+  for (const part_value& a : singles) {
+    for (const part_value& b : singles) {
+      for (const double v : {a.value + b.value, a.value * b.value / (a.value + b.value)}) {
+        if (v >= 1e3 && v <= 1e5) expected.push_back(v);
+      }
+    }
+  }
+  std::sort(expected.begin(), expected.end());
+  // Values within 1e-6 of each other are one (a parallel pair is held to 7
+  // digits).
+  std::vector<double> distinct;
+  for (const double v : expected) {
+    if (distinct.empty() || v > distinct.back() * (1 + 1e-6)) distinct.push_back(v);
+  }
+  ASSERT_EQ(all.size(), distinct.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_TRUE(near(all[i].value, distinct[i], 1e-6)) << i;
+    if (!all[i].pair) continue;
+    const double a = all[i].pair->a.to_double(), b = all[i].pair->b.to_double();
+    EXPECT_TRUE(near(all[i].value, all[i].pair->parallel ? a * b / (a + b) : a + b, 1e-6));
+  }
+  // A value of the series is never shown as a pair.
+  for (const part_value& v : all) {
+    if (v.pair) {
+      EXPECT_FALSE(in_series(series::e12, v.exact)) << v.exact.typed();
+    }
+  }
+}
 
 TEST(MissingPart, ExactValueFromTheClosedForm) {
   EXPECT_TRUE(near(exact_part(named("ne555"), part_slot::r1, {0, 0, 1e-8}, 1e3), 72200, 1e-14));

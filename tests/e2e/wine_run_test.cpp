@@ -294,10 +294,18 @@ TEST(WineProgram, AloneOnItsConsoleEveryEndWaitsForAKey) {
     p.type(" ");
     EXPECT_EQ(p.wait_exit(emulated_limit_ms), c.exit_code);
   }
-  // Started from a shell, the same end does not wait.
-  pty_session shell(command({"--calc", "nand", "1000", "1"}), 80, 25);
-  EXPECT_EQ(shell.wait_exit(emulated_limit_ms), 0);
-  EXPECT_FALSE(shell.shows(english)) << screen_text(shell);
+  // Started from a shell, the same end does not wait; nor alone with its
+  // output taken by the program that started it.
+  const std::string out_file = scratch_path("taken.txt");
+  std::vector<std::string> taken = {"sh", "-c", "\"$0\" \"$@\" >" + out_file};
+  for (const std::string& word : alone({program, "--calc", "nand", "1000", "1"})) taken.push_back(word);
+  for (const auto& run : {command({"--calc", "nand", "1000", "1"}), taken}) {
+    pty_session p(run, 80, 25);
+    EXPECT_EQ(p.wait_exit(emulated_limit_ms), 0);
+    EXPECT_FALSE(p.shows(english)) << screen_text(p);
+  }
+  EXPECT_EQ(file_text(out_file), " Частота равна =520.00Hz\n Периуд равен =0.0019секунд\n");
+  std::remove(out_file.c_str());
 }
 
 // A run-time error: the message below the entry, in the console's place.

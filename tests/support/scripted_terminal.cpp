@@ -37,9 +37,11 @@ key_event scripted_terminal::wait_key() {
 }
 
 bool scripted_terminal::break_arrived() {
-  if (!keys.empty() && keys.front().what == key_event::kind::user_break) {
-    keys.pop_front();
+  for (auto key = keys.begin(); key != keys.end(); ++key) {
+    if (key->what != key_event::kind::user_break) continue;
+    keys.erase(keys.begin(), key + 1);
     break_raised = true;
+    break;
   }
   return break_raised;
 }

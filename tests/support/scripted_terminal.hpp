@@ -37,8 +37,7 @@ class scripted_terminal final : public terminal {
   void bell() override { ++bells; }
   key_event wait_key() override;
   bool break_pending() const override { return break_raised; }
-  // The keys come one by one as they are waited for: a user break queued
-  // next has come meanwhile.
+  // A user break among the queued keys has come: it overtakes those before it.
   bool break_arrived() override;
   void discard_type_ahead() override;
   void finish(bool message_follows) override;
