@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "calc/generators.hpp"
 #include "text/message.hpp"
@@ -78,11 +79,18 @@ std::string error_text(double error, const style& st) {
   return std::fabs(error) < 1e-9 ? "0 %" : percent(error, true, st);
 }
 
-// A difference of duties in percentage points.
+// A difference of duties in percentage points, to two decimals as the
+// duty itself: "+0.63 pp".
 std::string points_text(double difference, const style& st) {
-  std::string text = std::fabs(difference) < 1e-9 ? "0 %" : percent(difference, true, st);
-  text.erase(text.size() - 1);
-  return text + (st.lang == language::russian ? "п.п." : "pp");
+  const std::string unit = st.lang == language::russian ? " п.п." : " pp";
+  if (std::fabs(difference) < 1e-9) return "0" + unit;
+  char text[32];
+  std::snprintf(text, sizeof text, "%+.2f", difference * 100);
+  std::string out = text;
+  for (char& c : out) {
+    if (c == '.' || c == ',') c = st.lang == language::russian ? ',' : '.';
+  }
+  return out + unit;
 }
 
 std::string warning_text(const warning& w, const style& st) {
@@ -98,16 +106,15 @@ std::string warning_text(const warning& w, const style& st) {
       // A one-shot's span is of pulses.
       const bool pulses = w.part == "pulse";
       const unit of = pulses ? unit::second : unit::hertz;
-      return std::string(
-                 ru ? (pulses ? "в диапазонах достижим импульс только от " : "в диапазонах достижимо только от ")
-                    : (pulses ? "the ranges reach only pulses of " : "the ranges reach only ")) +
+      return std::string(ru ? (pulses ? "импульсы только от " : "достижимо только от ")
+                            : (pulses ? "the ranges reach only pulses of " : "the ranges reach only ")) +
              rounded_value(w.span.min, of, st) + (ru ? " до " : " to ") + rounded_value(w.span.max, of, st) +
-             (ru ? ": показано ближайшее" : ": the nearest is shown");
+             (ru ? ", показано ближайшее" : ": nearest shown");
     }
     case warning_kind::duty_unreachable:
-      return std::string(ru ? "с этими деталями заполнение только от " : "the parts reach only a duty of ") +
-             percent(w.span.min, false, st) + (ru ? " до " : " to ") + percent(w.span.max, false, st) +
-             (ru ? ": подбор по ближайшему" : ": ranked by the nearest");
+      return std::string(ru ? "заполнение только от " : "duties reach only ") + percent(w.span.min, false, st) +
+             (ru ? " до " : " to ") + percent(w.span.max, false, st) +
+             (ru ? ", подбор по ближайшему" : ": ranked by the nearest");
     case warning_kind::duty_not_met:
       return std::string(ru ? "при этой частоте детали дают заполнение "
                             : "at this frequency the parts give a duty of ") +
@@ -123,7 +130,7 @@ std::string warning_text(const warning& w, const style& st) {
              (ru ? ", ёмкость монтажа сравнима с ним" : ", stray capacitance rivals it");
     case warning_kind::large_capacitor:
       return part("above", "больше", 1, -4) +
-             (ru ? ", утечка электролита портит время" : ", an electrolytic's leakage spoils the timing");
+             (ru ? ", утечка электролита портит время" : ", an electrolytic's leakage counts");
     case warning_kind::beyond_chip:
       break;
   }
@@ -429,10 +436,10 @@ std::string text_of_found(const setting& s, const found& f, const style& st) {
     if (one_shot) {
       header.insert(header.end(), {"C1", ru ? "импульс" : "pulse", ru ? "ошибка импульса" : "pulse error"});
     } else {
-      header.insert(header.end(), {"C1", ru ? "частота" : "frequency", ru ? "ошибка частоты" : "freq. error"});
+      header.insert(header.end(), {"C1", ru ? "частота" : "frequency", ru ? "откл. частоты" : "freq. error"});
     }
     if (c.astable) header.push_back(ru ? "заполн." : "duty");
-    if (with_duty) header.push_back(ru ? "ошибка заполн." : "duty error");
+    if (with_duty) header.push_back(ru ? "откл. заполн." : "duty error");
     if (wide) {
       header.push_back(one_shot ? (ru ? "импульс с допусками" : "pulse with tolerances")
                                 : (ru ? "частота с допусками" : "frequency with tolerances"));
