@@ -599,6 +599,8 @@ std::optional<usage_error> designer::read_request() {
     if (!set_.c1_given) {
       if (auto e = range(option::c_range, set_.c_range)) return e;
     }
+    set_.r1_range = r1_range_;
+    set_.r2_range = r2_range_;
     // A stock's values are taken whole but for a range given.
     if (set_.stock_resistors && !given(option::r_range)) set_.r_range.reset();
     if (set_.stock_capacitors && !given(option::c_range)) set_.c_range.reset();

@@ -21,6 +21,7 @@ struct setting {
   bool r1_given = false, r2_given = false, c1_given = false;
   // The ranges of a search, as the user wrote them or by default.
   std::optional<std::pair<decimal, decimal>> r_range, c_range;
+  std::optional<std::pair<decimal, decimal>> r1_range, r2_range;  // where given
   // The terminal's width: a table wider than it takes two lines a row.
   std::size_t columns = 80;
   // Resistors may be pairs (--combine); the values of a stock file, or

@@ -219,6 +219,8 @@ TEST(DesignJson, PairsAndRangesOfEachResistor) {
   const json j = design_json({"ne555-astable", "--freq", "1k", "--duty", "60%", "--combine", "--r1-range", "1k:10k",
                               "--r2-range", "10k:100k", "--count", "20"});
   EXPECT_TRUE(j["settings"]["combine"].get<bool>());
+  EXPECT_EQ(j["settings"]["r1_range"], json::parse("[1000,10000]"));
+  EXPECT_EQ(j["settings"]["r2_range"], json::parse("[10000,100000]"));
   int pairs = 0;
   for (const json& k : j["candidates"]) {
     EXPECT_GE(k["r1_ohms"].get<double>(), 1e3);
