@@ -27,6 +27,8 @@
         cTolerance: 'Допуск конденсаторов, %',
         count: 'Сколько сочетаний',
         usual: (v) => `${v} (обычно)`,
+        netlist: 'схема .cir',
+        simulated: 'по моделированию',
         run: 'Подобрать',
         results: 'Результат',
         ready: (n) => (n > 0 ? `Подобрано сочетаний: ${n}.` : 'Рассчитано.'),
@@ -69,6 +71,8 @@
         cTolerance: 'Capacitor tolerance, %',
         count: 'How many combinations',
         usual: (v) => `${v} (default)`,
+        netlist: 'netlist .cir',
+        simulated: 'simulated',
         run: 'Design',
         results: 'Result',
         ready: (n) => (n > 0 ? `Combinations found: ${n}.` : 'Calculated.'),
@@ -289,7 +293,28 @@
 
     // The designer's table as the command line prints it; each candidate's row
     // a button that shows its wave.
-    function showTable(text, json) {
+    // A row's netlist (the evaluation's, for index -1) as a download, the
+    // same bytes as --netlist --pick N.
+    function netlistLink(args, index) {
+      const name = `zor-${args[0]}${index >= 0 ? `-${index + 1}` : ''}.cir`;
+      const link = element('a', { href: '#', class: 'design-netlist', download: name }, index >= 0 ? String(index + 1) : name);
+      link.addEventListener('click', async (event) => {
+        event.preventDefault();
+        const outcome = await runDesign([...args, '--netlist', ...(index >= 0 ? [`--pick=${index + 1}`] : [])]);
+        const url = URL.createObjectURL(new Blob([outcome.output], { type: 'application/x-spice' }));
+        element('a', { href: url, download: name }).click();
+        setTimeout(() => URL.revokeObjectURL(url), 1000);
+      });
+      return link;
+    }
+
+    // The simulated band of a row (from 0), as [low, high] shares of the
+    // formula's frequency, or none.
+    function bandOf(json, index) {
+      return (json.simulated_bands ?? []).find((b) => b.rows.includes(index + 1))?.ratio;
+    }
+
+    function showTable(text, json, args) {
       table.textContent = '';
       const candidates = json.candidates ?? [];
       const rows = [];
@@ -311,11 +336,16 @@
       function pick(index) {
         picked = index;
         rows.forEach((r, i) => r.setAttribute('aria-pressed', String(i === picked)));
-        drawWave(candidates[index]);
+        drawWave(candidates[index], bandOf(json, index));
       }
+      // Below the table, each row's netlist; the table's text stays the
+      // command line's.
+      document.getElementById('design-netlists')?.remove();
+      const links = candidates.length > 0 ? candidates.map((_, i) => netlistLink(args, i)) : [netlistLink(args, -1)];
+      table.after(element('p', { id: 'design-netlists' }, `${words.netlist}: `, ...links.flatMap((l, i) => (i > 0 ? [' ', l] : [l]))));
       hint.hidden = candidates.length === 0;
       if (candidates.length > 0) pick(0);
-      else drawWave(json);
+      else drawWave(json, bandOf(json, 0));
     }
 
     async function run() {
@@ -333,7 +363,7 @@
           return;
         }
         const answer = JSON.parse(json.output);
-        showTable(text.output.replace(/\n$/, ''), answer);
+        showTable(text.output.replace(/\n$/, ''), answer, args);
         results.hidden = false;
         status.textContent = words.ready(answer.candidates?.length ?? 0);
       } finally {
@@ -353,7 +383,7 @@
 
     const svg = maker((tag) => document.createElementNS('http://www.w3.org/2000/svg', tag));
 
-    function drawWave(d) {
+    function drawWave(d, band) {
       const period = d.period_s;
       const high = d.high_s ?? period / 2;
       const fraction = high / period;
@@ -400,6 +430,11 @@
           ? [svg('text', { x: width - left, y: 20, 'text-anchor': 'end', class: 'wave-text', 'data-value': String(d.duty) }, `${words.dutyWord} ${percent(d.duty)}`)]
           : []),
         svg('text', { x: left, y: 200, class: 'wave-text wave-faint-text' }, spread),
+        // Where the first period ends by simulation: the band's periods.
+        ...(band
+          ? [svg('rect', { class: 'wave-band', x: n(x(period / band[1])), y: 56, width: n(Math.max(1, x(period / band[0]) - x(period / band[1]))), height: 8, fill: 'currentColor', 'fill-opacity': '0.35', 'data-band': band.join(':') },
+              svg('title', {}, `${words.simulated}: ${si(d.frequency_hz * band[0], 'Hz')} – ${si(d.frequency_hz * band[1], 'Hz')}`))]
+          : []),
       );
       figure.replaceChildren(picture);
       figure.hidden = false;

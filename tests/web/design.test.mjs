@@ -319,3 +319,44 @@ test('the designer answers a mode-3 search of the two-resistor astable within 10
   assert.ok(Math.min(...times) <= 100, JSON.stringify(times));
   await page.close();
 });
+
+test('each row offers its netlist, the bytes of --netlist --pick N, and the wave marks the simulated band', async () => {
+  const page = await bench.open();
+  for (const options of [requests[6], requests[3]]) {
+    await fill(page, options);
+    await submit(page);
+    const files = await page.evaluate(async () => {
+      const blobs = [];
+      const original = URL.createObjectURL;
+      URL.createObjectURL = (b) => {
+        blobs.push(b);
+        return original.call(URL, b);
+      };
+      const links = [...document.querySelectorAll('#design-netlists a')];
+      for (const a of links) {
+        const before = blobs.length;
+        a.click();
+        while (blobs.length === before) await new Promise((r) => setTimeout(r, 20));
+      }
+      URL.createObjectURL = original;
+      return Promise.all(blobs.map(async (b, i) => ({ name: links[i].getAttribute('download'), text: await b.text() })));
+    });
+    const json = JSON.parse(native(options, { json: true }).output);
+    const rows = json.candidates ? json.candidates.length : 1;
+    assert.equal(files.length, rows);
+    for (let i = 0; i < rows; ++i) {
+      const args = ['--design', options.kind];
+      for (const [name, value] of Object.entries(options)) if (name !== 'kind') args.push(`--${name}`, value);
+      args.push('--netlist', ...(json.candidates ? [`--pick=${i + 1}`] : []));
+      const r = spawnSync(nativeZor, args, { encoding: 'utf8', env: { ...process.env, LANG: 'ru_RU.UTF-8', LC_ALL: '' } });
+      assert.equal(r.status, 0, r.stderr);
+      assert.equal(files[i].text, r.stdout, `${JSON.stringify(options)} row ${i + 1}`);
+      assert.ok(files[i].name.endsWith('.cir'));
+    }
+    // The band of the first row beside the wave.
+    const band = await page.$eval('#design-picture .wave-band', (e) => e.dataset.band);
+    assert.equal(band, json.simulated_bands.find((b) => b.rows.includes(1)).ratio.join(':'));
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
