@@ -56,7 +56,9 @@
     );
   }
 
-  function drawWave(d, frequencyText, periodText, width) {
+  // `band`: where simulation puts the frequency, as [low, high] shares of
+  // the formula's; marked where the first period would end by it.
+  function drawWave(d, frequencyText, periodText, width, band) {
     if (d.period_s === undefined && d.pulse_s !== undefined) return drawPulse(d, frequencyText, width);
     const period = d.period_s;
     const high = d.high_s ?? period / 2;
@@ -108,6 +110,18 @@
       l.narrow
         ? svg('text', { x: l.left, y: spreadLine, class: 'wave-text wave-faint-text' }, svg('tspan', { x: l.left }, words.spread), svg('tspan', { x: l.left, dy: 18 }, from))
         : svg('text', { x: l.left, y: spreadLine, class: 'wave-text wave-faint-text' }, spread),
+      ...(band ? [bandMark(band, period, x, l, width, d)] : []),
+    );
+  }
+
+  function bandMark(band, period, x, l, width, d) {
+    const inside = (v) => Math.min(width - l.left, Math.max(l.left, v));
+    const from = inside(x(period / band[1]));
+    const to = inside(x(period / band[0]));
+    return svg(
+      'rect',
+      { class: 'wave-band', x: n(from), y: l.mark + 4, width: n(Math.max(1, to - from)), height: 8, 'data-band': band.join(':') },
+      svg('title', {}, `${words.simulated}: ${si(d.frequency_hz * band[0], 'Hz')} – ${si(d.frequency_hz * band[1], 'Hz')}`),
     );
   }
 
@@ -405,7 +419,7 @@
       if (!shown) return;
       const width = Math.max(240, Math.floor(waveBox.clientWidth || 640));
       drawnWidth = width;
-      waveBox.replaceChildren(drawWave(shown.data, shown.frequencyText, shown.periodText, width));
+      waveBox.replaceChildren(drawWave(shown.data, shown.frequencyText, shown.periodText, width, shown.band));
     }
     // Redrawn at a new width, so that its words stay at their size.
     new ResizeObserver(() => {

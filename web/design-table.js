@@ -40,9 +40,16 @@
   // neither, after the rows, is a note on the table.
   function parse(text, candidates) {
     const lines = text.split('\n');
-    const blank = lines.lastIndexOf('');
-    const above = blank >= 0 ? lines.slice(0, blank) : [];
-    const block = lines.slice(blank + 1);
+    // The table: the first block of lines after a blank one whose heading
+    // is indented (its first column, the row's number or name, has none);
+    // blocks after it, such as the simulated band, go below it.
+    let start = lines.findIndex((l, i) => (i === 0 || lines[i - 1] === '') && /^\s+\S/.test(l) && (lines[i + 1] ?? '') !== '');
+    if (start < 0) start = lines.lastIndexOf('') + 1;
+    let end = lines.indexOf('', start);
+    if (end < 0) end = lines.length;
+    const above = start > 0 ? lines.slice(0, start - 1) : [];
+    const block = lines.slice(start, end);
+    const after = lines.slice(end + 1);
     const starts = columnsOf(block[0] ?? '');
     const rows = [];
     const below = [];
@@ -51,6 +58,7 @@
       else if (candidates && !/^\d+\s/.test(line)) below.push(line);
       else rows.push({ cells: cellsOf(line, starts), notes: [] });
     }
+    if (after.length > 0) below.push(...(below.length > 0 ? [''] : []), ...after);
     return { above, header: cellsOf(block[0] ?? '', starts), rows, below };
   }
 
@@ -74,7 +82,7 @@
       const header = [parsed.header[0] || words.number, ...parsed.header.slice(1)];
       // A row's notes on lines of their own, in its second column.
       const noteLine = (note) => header.map((h, j) => (j === 1 ? note : ''));
-      const lines = [header, ...parsed.rows.flatMap((r) => [r.cells, ...r.notes.map(noteLine)]), ...parsed.below.map((l) => [l])];
+      const lines = [header, ...parsed.rows.flatMap((r) => [r.cells, ...r.notes.map(noteLine)]), ...parsed.below.filter((l) => l !== '').map((l) => [l])];
       return lines.map((cells) => cells.join('\t')).join('\n') + '\n';
     }
 

@@ -33,6 +33,8 @@
         bareCapacitance: (unit) => `без единиц — ${unit}`,
         microfarads: 'мкФ',
         usual: (v) => `${v} (обычно)`,
+        netlist: 'схема .cir',
+        simulated: 'по моделированию',
         run: 'Подобрать',
         results: 'Результат',
         ready: (n) => (n > 0 ? `Подобрано сочетаний: ${n}.` : 'Рассчитано.'),
@@ -91,6 +93,8 @@
         bareCapacitance: (unit) => `a bare number in ${unit}`,
         microfarads: 'µF',
         usual: (v) => `${v} (default)`,
+        netlist: 'netlist .cir',
+        simulated: 'simulated',
         run: 'Design',
         results: 'Result',
         ready: (n) => (n > 0 ? `Combinations found: ${n}.` : 'Calculated.'),
@@ -279,9 +283,11 @@
     count: { group: 'ranges', label: words.count },
   };
   const groups = [['target', words.target], ['parts', words.parts], ['ranges', words.ranges]];
-  // Options the page has no field for: the output's form, the help, and a
-  // file to read or write (the page has no files).
-  const noField = new Set(['json', 'help']);
+  // Options the page has no field for: the output's form, the help, the
+  // netlist and its row and supply (each row offers its netlist as a
+  // download instead), and the simulation, which needs a program the page
+  // does not have.
+  const noField = new Set(['json', 'help', 'netlist', 'pick', 'supply', 'simulate']);
   const fieldForms = new Set(['number', 'range', 'series', 'whole', 'flag']);
 
   // The fields from the description: for each option, the kinds it applies
@@ -439,7 +445,33 @@
         .replace(` '${words.stockFile}'`, '').replace(/--([a-z0-9-]+)/g, (all, name) => (name in labels ? words.quote(labels[name]) : all));
     }
 
+    // Each row's netlist (the evaluation's, for index -1) as a download, the
+    // same bytes as --netlist --pick N, below the table.
+    function netlistLink(args, options, index) {
+      const name = `zor-${args[0]}${index >= 0 ? `-${index + 1}` : ''}.cir`;
+      const link = element('a', { href: '#', class: 'design-netlist', download: name }, index >= 0 ? String(index + 1) : name);
+      link.addEventListener('click', async (event) => {
+        event.preventDefault();
+        const outcome = await runDesign([...args, '--netlist', ...(index >= 0 ? [`--pick=${index + 1}`] : [])], options);
+        const url = URL.createObjectURL(new Blob([outcome.output], { type: 'application/x-spice' }));
+        element('a', { href: url, download: name }).click();
+        setTimeout(() => URL.revokeObjectURL(url), 1000);
+      });
+      return link;
+    }
+    function showNetlists(args, options, answer) {
+      document.getElementById('design-netlists')?.remove();
+      const candidates = answer.candidates ?? [];
+      const links = candidates.length > 0 ? candidates.map((_, i) => netlistLink(args, options, i)) : [netlistLink(args, options, -1)];
+      table.element.after(element('p', { id: 'design-netlists' }, `${words.netlist}: `, ...links.flatMap((l, i) => (i > 0 ? [' ', l] : [l]))));
+    }
+
+    // The simulated band of a row (from 0), as [low, high] shares of the
+    // formula's frequency, or none.
+    const bandOf = (answer, index) => (answer.simulated_bands ?? []).find((b) => b.rows.includes(index + 1))?.ratio;
+
     function clearResults() {
+      document.getElementById('design-netlists')?.remove();
       results.classList.remove('design-stale');
       results.hidden = true;
       table.clear();
@@ -514,9 +546,10 @@
         }
         results.classList.remove('design-stale');
         const answer = JSON.parse(json.output);
-        const picked = table.show(text.output.replace(/\n$/, ''), answer, (row) => pictures.show(row));
+        const picked = table.show(text.output.replace(/\n$/, ''), answer, (row) => pictures.show({ ...row, band: bandOf(answer, row.index) }));
         hint.hidden = picked === null;
-        if (picked === null) pictures.show({ data: answer, frequencyText: table.frequencyText(0), periodText: table.periodText() });
+        if (picked === null) pictures.show({ data: answer, frequencyText: table.frequencyText(0), periodText: table.periodText(), band: bandOf(answer, 0) });
+        showNetlists(args, options, answer);
         results.hidden = false;
         status.textContent = words.ready(answer.candidates?.length ?? 0);
       } finally {

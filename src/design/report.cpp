@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "calc/generators.hpp"
 #include "text/message.hpp"
@@ -42,8 +43,6 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::string table(const std::vector<std::vector<std::string>>& rows) { return joined(table_lines(rows)); }
-
 std::size_t widest(const std::vector<std::string>& lines) {
   std::size_t w = 0;
   for (const std::string& l : lines) w = std::max(w, width(l));
@@ -78,11 +77,18 @@ std::string error_text(double error, const style& st) {
   return std::fabs(error) < 1e-9 ? "0 %" : percent(error, true, st);
 }
 
-// A difference of duties in percentage points.
+// A difference of duties in percentage points, to two decimals as the
+// duty itself: "+0.63 pp".
 std::string points_text(double difference, const style& st) {
-  std::string text = std::fabs(difference) < 1e-9 ? "0 %" : percent(difference, true, st);
-  text.erase(text.size() - 1);
-  return text + (st.lang == language::russian ? "п.п." : "pp");
+  const std::string unit = st.lang == language::russian ? " п.п." : " pp";
+  if (std::fabs(difference) < 1e-9) return "0" + unit;
+  char text[32];
+  std::snprintf(text, sizeof text, "%+.2f", difference * 100);
+  std::string out = text;
+  for (char& c : out) {
+    if (c == '.' || c == ',') c = st.lang == language::russian ? ',' : '.';
+  }
+  return out + unit;
 }
 
 std::string warning_text(const warning& w, const style& st) {
@@ -98,16 +104,15 @@ std::string warning_text(const warning& w, const style& st) {
       // A one-shot's span is of pulses.
       const bool pulses = w.part == "pulse";
       const unit of = pulses ? unit::second : unit::hertz;
-      return std::string(
-                 ru ? (pulses ? "в диапазонах достижим импульс только от " : "в диапазонах достижимо только от ")
-                    : (pulses ? "the ranges reach only pulses of " : "the ranges reach only ")) +
+      return std::string(ru ? (pulses ? "импульсы только от " : "достижимо только от ")
+                            : (pulses ? "the ranges reach only pulses of " : "the ranges reach only ")) +
              rounded_value(w.span.min, of, st) + (ru ? " до " : " to ") + rounded_value(w.span.max, of, st) +
-             (ru ? ": показано ближайшее" : ": the nearest is shown");
+             (ru ? ", показано ближайшее" : ": nearest shown");
     }
     case warning_kind::duty_unreachable:
-      return std::string(ru ? "с этими деталями заполнение только от " : "the parts reach only a duty of ") +
-             percent(w.span.min, false, st) + (ru ? " до " : " to ") + percent(w.span.max, false, st) +
-             (ru ? ": подбор по ближайшему" : ": ranked by the nearest");
+      return std::string(ru ? "заполнение только от " : "duties reach only ") + percent(w.span.min, false, st) +
+             (ru ? " до " : " to ") + percent(w.span.max, false, st) +
+             (ru ? ", подбор по ближайшему" : ": ranked by the nearest");
     case warning_kind::duty_not_met:
       return std::string(ru ? "при этой частоте детали дают заполнение "
                             : "at this frequency the parts give a duty of ") +
@@ -123,7 +128,7 @@ std::string warning_text(const warning& w, const style& st) {
              (ru ? ", ёмкость монтажа сравнима с ним" : ", stray capacitance rivals it");
     case warning_kind::large_capacitor:
       return part("above", "больше", 1, -4) +
-             (ru ? ", утечка электролита портит время" : ", an electrolytic's leakage spoils the timing");
+             (ru ? ", утечка электролита портит время" : ", an electrolytic's leakage counts");
     case warning_kind::beyond_chip:
       break;
   }
@@ -183,6 +188,8 @@ std::string json_settings(const setting& s) {
                     ",\"c_tolerance\":" + json_number(s.tol.capacitors.to_double());
   if (s.r_range) out += ",\"r_range\":" + json_pair(s.r_range->first.to_double(), s.r_range->second.to_double());
   if (s.c_range) out += ",\"c_range\":" + json_pair(s.c_range->first.to_double(), s.c_range->second.to_double());
+  if (s.r1_range) out += ",\"r1_range\":" + json_pair(s.r1_range->first.to_double(), s.r1_range->second.to_double());
+  if (s.r2_range) out += ",\"r2_range\":" + json_pair(s.r2_range->first.to_double(), s.r2_range->second.to_double());
   if (s.combine) out += ",\"combine\":true";
   if (s.stock_values) out += ",\"stock_values\":" + std::to_string(*s.stock_values);
   out += ",\"given\":[";
@@ -277,7 +284,11 @@ std::string part_line(const setting& s, part_slot slot, const parts& given, cons
     out = std::string(slot_name(slot)) + ": " +
           (stocked ? std::string(st.lang == language::russian ? "из запаса" : "from the stock")
                    : std::string(series_name(ser)));
-    const auto& range = resistor ? s.r_range : s.c_range;
+    // A resistor's own range where given.
+    const auto& range = slot == part_slot::r1 && s.r1_range   ? s.r1_range
+                        : slot == part_slot::r2 && s.r2_range ? s.r2_range
+                        : resistor                            ? s.r_range
+                                                              : s.c_range;
     if (!f.missing && range) {
       out += st.lang == language::russian ? ", от " : ", ";
       out += exact_value(range->first, u, st);
@@ -318,6 +329,8 @@ std::string also_text(const candidate& k, const style& st) {
 }
 
 }  // namespace
+
+std::string table(const std::vector<std::vector<std::string>>& rows) { return joined(table_lines(rows)); }
 
 std::vector<warning> part_warnings(const circuit& c, const parts& p, double frequency) {
   std::vector<warning> out;
@@ -429,10 +442,10 @@ std::string text_of_found(const setting& s, const found& f, const style& st) {
     if (one_shot) {
       header.insert(header.end(), {"C1", ru ? "импульс" : "pulse", ru ? "ошибка импульса" : "pulse error"});
     } else {
-      header.insert(header.end(), {"C1", ru ? "частота" : "frequency", ru ? "ошибка частоты" : "freq. error"});
+      header.insert(header.end(), {"C1", ru ? "частота" : "frequency", ru ? "откл. частоты" : "freq. error"});
     }
     if (c.astable) header.push_back(ru ? "заполн." : "duty");
-    if (with_duty) header.push_back(ru ? "ошибка заполн." : "duty error");
+    if (with_duty) header.push_back(ru ? "откл. заполн." : "duty error");
     if (wide) {
       header.push_back(one_shot ? (ru ? "импульс с допусками" : "pulse with tolerances")
                                 : (ru ? "частота с допусками" : "frequency with tolerances"));

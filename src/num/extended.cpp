@@ -47,11 +47,9 @@ extended round_below_normal(std::uint16_t sign, int field, std::uint64_t m, std:
   return extended::from_bits(static_cast<std::uint16_t>(sign | (kept >> 63)), kept);
 }
 
-}  // namespace
-
 // The same at either edge of the normal range: below it, or where the
 // result may overflow to infinity.
-extended round_at_an_edge(std::uint16_t sign, int field, std::uint64_t m, std::uint64_t rest, fp_flags& raised) {
+extended edge_body(std::uint16_t sign, int field, std::uint64_t m, std::uint64_t rest, fp_flags& raised) {
   if (field < 1) return round_below_normal(sign, field, m, rest, raised);
   if (field < extended::max_field) {
     const extended r = round_in_range(sign, field, m, rest, raised);
@@ -61,7 +59,7 @@ extended round_at_an_edge(std::uint16_t sign, int field, std::uint64_t m, std::u
   return extended::infinity(sign != 0);
 }
 
-extended mul_special(extended a, extended b, fp_flags& raised) {
+extended mul_body(extended a, extended b, fp_flags& raised) {
   if (x87_rules::refused(a, b)) return invalid_operation(raised);
   if (a.is_nan() || b.is_nan()) return x87_rules::propagate_nan(a, b, raised);
   const bool negative = a.negative() != b.negative();
@@ -75,7 +73,7 @@ extended mul_special(extended a, extended b, fp_flags& raised) {
   return multiply_magnitudes(negative, unpack(a), unpack(b), raised);
 }
 
-extended div_special(extended a, extended b, fp_flags& raised) {
+extended div_body(extended a, extended b, fp_flags& raised) {
   if (x87_rules::refused(a, b)) return invalid_operation(raised);
   if (a.is_nan() || b.is_nan()) return x87_rules::propagate_nan(a, b, raised);
   const bool negative = a.negative() != b.negative();
@@ -98,7 +96,7 @@ extended div_special(extended a, extended b, fp_flags& raised) {
   return divide_magnitudes(negative, unpack(a), unpack(b), raised);
 }
 
-extended sum_special(extended a, extended b, bool b_negative, fp_flags& raised) {
+extended sum_body(extended a, extended b, bool b_negative, fp_flags& raised) {
   if (x87_rules::refused(a, b)) return invalid_operation(raised);
   // As the x87 does, a NaN keeps its sign through the subtraction.
   if (a.is_nan() || b.is_nan()) return x87_rules::propagate_nan(a, b, raised);
@@ -114,10 +112,31 @@ extended sum_special(extended a, extended b, bool b_negative, fp_flags& raised) 
   return add_or_subtract_magnitudes(a.negative(), b.negative(), unpack(a), unpack(b), raised);
 }
 
-extended round_special(extended a, fp_flags& raised) {
+extended round_body(extended a, fp_flags& raised) {
   if (x87_rules::refused(a, a)) return invalid_operation(raised);
   if (a.is_nan()) return x87_rules::propagate_nan(a, a, raised);
   return a;
 }
+
+// One of the above with the caller's flags so far, given back with the
+// result.
+template <class Body, class... Args>
+flagged flagging(unsigned raised, Body body, Args... args) {
+  fp_flags f = static_cast<fp_flags>(raised);
+  const extended r = body(args..., f);
+  return {r.significand(), r.sign_and_exponent() | static_cast<std::uint64_t>(f) << 16};
+}
+
+}  // namespace
+
+flagged round_at_an_edge(std::uint16_t sign, int field, std::uint64_t m, std::uint64_t rest, unsigned raised) {
+  return flagging(raised, edge_body, sign, field, m, rest);
+}
+flagged mul_special(extended a, extended b, unsigned raised) { return flagging(raised, mul_body, a, b); }
+flagged div_special(extended a, extended b, unsigned raised) { return flagging(raised, div_body, a, b); }
+flagged sum_special(extended a, extended b, bool b_negative, unsigned raised) {
+  return flagging(raised, sum_body, a, b, b_negative);
+}
+flagged round_special(extended a, unsigned raised) { return flagging(raised, round_body, a); }
 
 }  // namespace zor::extended_paths

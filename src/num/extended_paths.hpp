@@ -100,14 +100,6 @@ inline bool both_normal(const extended& a, const extended& b) {
   return (static_cast<unsigned>(higher < normal_fields) & ((a.significand() & b.significand()) >> 63)) != 0;
 }
 
-// A finite value the unit accepts: a normal number, a zero, a denormal or
-// a pseudo-denormal; rounding takes all of these the same way.
-inline bool finite_accepted(const extended& a) {
-  const unsigned field = a.exponent_field();
-  return (static_cast<unsigned>(field != extended::max_field) &
-          (static_cast<unsigned>(a.significand() >> 63) | static_cast<unsigned>(field == 0))) != 0;
-}
-
 // c ? a : b without a branch, where the choice varies freely from one
 // operation to the next; compilers often make a branch of the plain form.
 // On x86-64 one conditional move, which the compiler cannot turn into a
@@ -123,6 +115,23 @@ inline std::uint64_t pick(bool c, std::uint64_t a, std::uint64_t b) {
 }
 
 inline unpacked unpack_normal(const extended& x) { return {x.significand(), x.exponent_field() - extended::bias}; }
+
+inline unsigned is_normal(const extended& x) {
+  return static_cast<unsigned>(static_cast<unsigned>(x.exponent_field() - 1) < extended::max_field - 1u) &
+         static_cast<unsigned>(x.significand() >> 63);
+}
+
+// A zero beside a normal number, in either order: the commonest case off
+// the common path, taken inline with one test; which of the two is the
+// zero varies freely, so the rest goes without a branch.
+struct zero_beside_normal {
+  bool holds;
+  bool zero_first;
+};
+inline zero_beside_normal zero_beside(const extended& a, const extended& b) {
+  const unsigned za = a.is_zero(), zb = b.is_zero();
+  return {((za & is_normal(b)) | (zb & is_normal(a))) != 0, za != 0};
+}
 
 inline extended signed_zero(bool negative) { return extended::from_bits(negative ? 0x8000 : 0, 0); }
 
@@ -174,31 +183,36 @@ inline fp_flags inexact_if(bool cut) { return static_cast<fp_flags>(fp::inexact 
 }
 
 // Out of line: the operations on everything but two normal numbers, and
-// rounding at an edge of the normal range.
-extended mul_special(extended a, extended b, fp_flags& raised);
-extended div_special(extended a, extended b, fp_flags& raised);
+// rounding at an edge of the normal range. Each takes the flags raised so
+// far and gives them back with those it raises, above the sign and
+// exponent of its result: two words, which come back in two registers, so
+// that the caller's flags never go through memory, not even around a call.
+struct flagged {
+  std::uint64_t significand;
+  std::uint64_t sign_exp_flags;
+};
+flagged mul_special(extended a, extended b, unsigned raised);
+flagged div_special(extended a, extended b, unsigned raised);
 // a + b with b's sign taken as `b_negative`: the sum, or the difference
 // with b as it was.
-extended sum_special(extended a, extended b, bool b_negative, fp_flags& raised);
+flagged sum_special(extended a, extended b, bool b_negative, unsigned raised);
 // Rounding an infinity, a NaN or a refused encoding.
-extended round_special(extended a, fp_flags& raised);
+flagged round_special(extended a, unsigned raised);
 // As round_and_pack, for a field outside 1 to max_field - 2.
-extended round_at_an_edge(std::uint16_t sign, int field, std::uint64_t m, std::uint64_t rest, fp_flags& raised);
+flagged round_at_an_edge(std::uint16_t sign, int field, std::uint64_t m, std::uint64_t rest, unsigned raised);
 
 // x built anew from its two words for a call: the copy then comes from the
 // registers the inline path has loaded them into, not from a second load
 // of the whole value, which compilers make a vector load and spill.
 inline extended anew(extended x) { return extended::from_bits(x.sign_and_exponent(), x.significand()); }
 
-// Calls one of them with flags of its own, ORed into `raised` after: the
-// caller's flags never have their address taken, so they can stay in a
-// register on the inline path.
+// Calls one of them with the flags so far, and takes the result and the
+// flags back from it.
 template <class Step, class... Args>
 inline extended out_of_line(fp_flags& raised, Step step, Args... args) {
-  fp_flags more = 0;
-  const extended r = step(args..., more);
-  raised |= more;
-  return r;
+  const flagged r = step(args..., raised);
+  raised = static_cast<fp_flags>(r.sign_exp_flags >> 16);
+  return extended::from_bits(static_cast<std::uint16_t>(r.sign_exp_flags), r.significand);
 }
 
 // Rounds (m + rest / 2^64) x 2^(e - 63), m's top bit set, to the format.
@@ -265,13 +279,22 @@ inline extended out_of_line(fp_flags& raised, Step step, Args... args) {
   return round_and_pack(a_negative != (swap & subtract), e, v.hi, v.lo, raised);
 }
 
+// A finite value the unit accepts: a normal number, a zero, a denormal or
+// a pseudo-denormal; rounding takes all of these the same way. One
+// comparison: the field at most max_field - 1 with the integer bit, at
+// most 0 without it.
+inline bool finite_accepted(const extended& a) {
+  const std::uint64_t top_field = static_cast<std::uint64_t>(static_cast<std::int64_t>(a.significand()) >> 63);
+  return static_cast<std::uint64_t>(a.exponent_field()) <= (top_field & (extended::max_field - 1u));
+}
+
 // a rounded to an integer, half to even, for a finite a the unit accepts,
-// without a branch on its exponent, which varies freely. With f bits of
-// fraction, 1 to 64, just under one half is added, and one more when the
-// whole part is odd, and the fraction cut off; a carry out of the top
-// makes the next power of two. With no fraction a stays (nothing is added
-// or cut), and with more than 64 bits of it (below one half, a denormal's
-// zero field included) nothing is left.
+// without a branch on its exponent, which varies freely, nor on its
+// class. With f bits of fraction, 1 to 64, just under one half is added,
+// and one more when the whole part is odd, and the fraction cut off; a
+// carry out of the top makes the next power of two. With no fraction a
+// stays (nothing is added or cut), and with more than 64 bits of it (below
+// one half, a denormal's zero field included) nothing is left.
 inline extended round_finite(extended a, fp_flags& raised) {
   const std::uint64_t m = a.significand();
   const int field = a.exponent_field();
@@ -286,9 +309,26 @@ inline extended round_finite(extended a, fp_flags& raised) {
   const std::uint64_t whole = (sum & ~fraction) | static_cast<std::uint64_t>(carry) << 63;
   const bool below_half = f > 64;
   const std::uint64_t out = whole & (static_cast<std::uint64_t>(below_half) - 1);
-  raised |= inexact_if(((m & fraction) != 0) | (below_half & (m != 0))) | x87_rules::denormal_operand_flag(a);
+  // A denormal (or pseudo-denormal) is always cut, to zero: its flag goes
+  // with the inexact one.
+  const unsigned cut = static_cast<unsigned>((m & fraction) != 0) | static_cast<unsigned>(below_half & (m != 0));
+  raised |= static_cast<fp_flags>((fp::inexact | fp::denormal_operand * static_cast<unsigned>(field == 0)) * cut);
   const int out_field = out == 0 ? 0 : field + static_cast<int>(carry);
   return extended::from_bits(static_cast<std::uint16_t>((a.sign_and_exponent() & 0x8000) | out_field), out);
+}
+
+// a + b with b's sign taken as `b_negative`.
+[[gnu::always_inline]] inline extended sum(extended a, extended b, bool b_negative, fp_flags& raised) {
+  if (!both_normal(a, b)) [[unlikely]] {
+    // The normal number as it is, b with its sign as taken.
+    if (const zero_beside_normal z = zero_beside(a, b); z.holds) {
+      const std::uint64_t b_sign_exp = static_cast<unsigned>(b.exponent_field()) | (b_negative ? 0x8000u : 0u);
+      return extended::from_bits(static_cast<std::uint16_t>(pick(z.zero_first, b_sign_exp, a.sign_and_exponent())),
+                                 pick(z.zero_first, b.significand(), a.significand()));
+    }
+    return out_of_line(raised, sum_special, anew(a), anew(b), b_negative);
+  }
+  return add_or_subtract_magnitudes(a.negative(), b_negative, unpack_normal(a), unpack_normal(b), raised);
 }
 
 }  // namespace zor::extended_paths
@@ -297,30 +337,36 @@ namespace zor {
 
 inline extended mul(extended a, extended b, fp_flags& raised) {
   using namespace extended_paths;
-  if (!both_normal(a, b)) [[unlikely]]
+  const bool negative = a.negative() != b.negative();
+  if (!both_normal(a, b)) [[unlikely]] {
+    if (zero_beside(a, b).holds) return signed_zero(negative);
     return out_of_line(raised, mul_special, anew(a), anew(b));
-  return multiply_magnitudes(a.negative() != b.negative(), unpack_normal(a), unpack_normal(b), raised);
+  }
+  return multiply_magnitudes(negative, unpack_normal(a), unpack_normal(b), raised);
 }
 
 inline extended div(extended a, extended b, fp_flags& raised) {
   using namespace extended_paths;
-  if (!both_normal(a, b)) [[unlikely]]
+  const bool negative = a.negative() != b.negative();
+  if (!both_normal(a, b)) [[unlikely]] {
+    // Zero over a number, or a number over zero: a zero, or an infinity
+    // with its flag.
+    if (const zero_beside_normal z = zero_beside(a, b); z.holds) {
+      raised |= static_cast<fp_flags>(fp::divide_by_zero * static_cast<unsigned>(!z.zero_first));
+      return extended::from_bits(
+          static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | pick(z.zero_first, 0, extended::max_field)),
+          pick(z.zero_first, 0, extended::integer_bit));
+    }
     return out_of_line(raised, div_special, anew(a), anew(b));
-  return divide_magnitudes(a.negative() != b.negative(), unpack_normal(a), unpack_normal(b), raised);
+  }
+  return divide_magnitudes(negative, unpack_normal(a), unpack_normal(b), raised);
 }
 
 inline extended add(extended a, extended b, fp_flags& raised) {
-  using namespace extended_paths;
-  if (!both_normal(a, b)) [[unlikely]]
-    return out_of_line(raised, sum_special, anew(a), anew(b), b.negative());
-  return add_or_subtract_magnitudes(a.negative(), b.negative(), unpack_normal(a), unpack_normal(b), raised);
+  return extended_paths::sum(a, b, b.negative(), raised);
 }
-
 inline extended sub(extended a, extended b, fp_flags& raised) {
-  using namespace extended_paths;
-  if (!both_normal(a, b)) [[unlikely]]
-    return out_of_line(raised, sum_special, anew(a), anew(b), !b.negative());
-  return add_or_subtract_magnitudes(a.negative(), !b.negative(), unpack_normal(a), unpack_normal(b), raised);
+  return extended_paths::sum(a, b, !b.negative(), raised);
 }
 
 inline extended round_to_integer(extended a, fp_flags& raised) {

@@ -30,11 +30,6 @@ inline void flag_denormal_operands(const extended& a, const extended& b, fp_flag
   if (a.is_denormal() || b.is_denormal()) raised |= fp::denormal_operand;
 }
 
-// The same for one operand without a branch, as the flag to raise.
-inline fp_flags denormal_operand_flag(const extended& a) {
-  return static_cast<fp_flags>(fp::denormal_operand * static_cast<unsigned>(a.is_denormal()));
-}
-
 // A signalling NaN raises invalid and is made quiet; of two NaNs the quiet
 // one, or else the one with the larger significand, or else the first
 // unless it is negative.

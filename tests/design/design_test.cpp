@@ -14,9 +14,16 @@
 namespace zor {
 namespace {
 
+// The designer's output without the lines on the simulated band that end
+// every result, which the netlist's tests check.
 design_outcome design(const std::vector<std::string>& args, language lang = language::english,
                       encoding e = encoding::utf8) {
-  return run_design(args, lang, e);
+  design_outcome d = run_design(args, lang, e);
+  if (const auto band = d.output.rfind("\n\n");
+      band != std::string::npos && d.error.empty() && !d.output.starts_with("\n")) {
+    d.output.resize(band + 1);
+  }
+  return d;
 }
 
 TEST(DesignText, AllPartsGivenInEnglish) {
@@ -126,19 +133,19 @@ TEST(DesignText, SearchInRussianOrderedAsTheHelpSays) {
             "R2: E12, от 1 кОм до 100 кОм, допуск 10 %\n"
             "C1: E6, от 1 нФ до 1 мкФ, допуск 20 %\n"
             "\n"
-            "   R1       R2      C1     частота    ошибка частоты  заполн.  ошибка заполн.\n"
-            "1  18 кОм   39 кОм  15 нФ  1,002 кГц  +0,2084 %       59,38 %  -0,6250 п.п.\n"
+            "   R1       R2      C1     частота    откл. частоты  заполн.  откл. заполн.\n"
+            "1  18 кОм   39 кОм  15 нФ  1,002 кГц  +0,2084 %      59,38 %  -0,62 п.п.\n"
             "   с допусками: 759,2 Гц..1,392 кГц, 57,94 %..61,00 %\n"
             "   также ×0,1\n"
-            "2  12 кОм   27 кОм  22 нФ  993,8 Гц   -0,6197 %       59,09 %  -0,9091 п.п.\n"
+            "2  12 кОм   27 кОм  22 нФ  993,8 Гц   -0,6197 %      59,09 %  -0,91 п.п.\n"
             "   с допусками: 752,9 Гц..1,380 кГц, 57,69 %..60,68 %\n"
             "   также ×0,1\n"
-            "3  6,8 кОм  12 кОм  47 нФ  996,8 Гц   -0,3177 %       61,04 %  +1,039 п.п.\n"
+            "3  6,8 кОм  12 кОм  47 нФ  996,8 Гц   -0,3177 %      61,04 %  +1,04 п.п.\n"
             "   с допусками: 755,2 Гц..1,384 кГц, 59,41 %..62,86 %\n"
             "также ×k: то же с резисторами × k и C1 / k\n");
   // A wider terminal has a column for each figure.
   const std::string wide = run_design(args, language::english, encoding::utf8, 200).output;
-  EXPECT_NE(wide.find("\n1  18 kΩ   39 kΩ  15 nF  1.002 kHz  +0.2084 %    59.38 %  -0.6250 pp  759.2 Hz..1.392 kHz  "
+  EXPECT_NE(wide.find("\n1  18 kΩ   39 kΩ  15 nF  1.002 kHz  +0.2084 %    59.38 %  -0.62 pp    759.2 Hz..1.392 kHz  "
                       "      57.94 %..61.00 %\n   also ×0.1\n"),
             std::string::npos)
       << wide;
@@ -167,6 +174,30 @@ TEST(DesignText, EachKindNamesItsCircuitInRussian) {
     std::vector<std::string> args = {kind, "--r1", "10k", "--c1", "10n"};
     if (std::string_view(kind).starts_with("ne555-astable")) args.insert(args.end(), {"--r2", "10k"});
     EXPECT_TRUE(design(args, language::russian).output.starts_with(heading)) << kind;
+  }
+}
+
+// Every line of an answer fits a terminal of 80 columns: headings, part
+// lines, warnings, the tables in their narrow form, in both languages.
+TEST(DesignText, AnswersFitEightyColumns) {
+  const std::vector<std::vector<std::string>> requests = {
+      {"nand", "--r1", "1m", "--c1", "470u"},
+      {"multivibrator", "--freq", "1e-4"},
+      {"ne555", "--freq", "3e6", "--c1", "10p", "--combine"},
+      {"ne555-astable", "--freq", "1k", "--duty", "99.99%", "--r-range", "1k:10k", "--combine", "--count", "3"},
+      {"ne555-astable", "--freq", "38k", "--duty", "51%", "--r1", "1k", "--c1", "1n"},
+      {"ne555-astable-diode", "--freq", "38k", "--duty", "33%", "--series", "E192", "--count", "3"},
+      {"ne555-monostable", "--pulse", "1e-9", "--c-range", "1p:1u"},
+      {"ne555-monostable", "--pulse", "1.5 s", "--r1", "1M", "--combine"},
+  };
+  for (const auto& args : requests) {
+    for (const language l : {language::english, language::russian}) {
+      const design_outcome d = design(args, l);
+      ASSERT_EQ(d.exit_code, 0) << args[0] << d.error;
+      for (std::size_t start = 0, end; (end = d.output.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LT(width(d.output.substr(start, end - start)), 80u) << d.output.substr(start, end - start);
+      }
+    }
   }
 }
 

@@ -58,6 +58,10 @@ TEST(ExtendedArithmetic, PairsThatOnceWentWrong) {
       {'-', -largest, half_unit, extended::infinity(true), fp::overflow | fp::inexact},
       {'+', largest, extended::from_bits(0x7FBD, 0xFFFFFFFFFFFFFFFF), largest, fp::inexact},
       {'/', largest, extended::from_bits(0x3FFE, 0xFFFFFFFFFFFFFFFF), extended::infinity(), fp::overflow | fp::inexact},
+      // Just above half the smallest denormal, 64 places below the normal
+      // range: what lies below the half lifts it to that denormal.
+      {'/', extended::from_bits(0x3FC0, 0xFFFFFFFFFFFFFFFF), extended::from_bits(0x7FFE, 0xFFFFFFFFFFFFFFFE),
+       extended::from_bits(0, 1), fp::underflow | fp::inexact},
       // Two NaNs alike but for their signs give the positive one, in either
       // order; a signalling one is made quiet, with the invalid flag.
       {'+', -indefinite, indefinite, indefinite, 0},

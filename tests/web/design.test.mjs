@@ -109,16 +109,18 @@ const shownAnswer = (page) =>
 // two blanks or more separate.
 // A row's notes (its indented lines) are rows of one cell after it; a line
 // after the rows that is neither is a note on the table.
+// The table is the block (between blank lines) after the lines above it;
+// what follows the table's rows, and any later block, is below it.
 function nativeAnswer(text) {
-  const lines = text.replace(/\n$/, '').split('\n');
-  const blank = lines.lastIndexOf('');
-  const table = lines.slice(blank + 1);
+  const blocks = text.replace(/\n$/, '').split('\n\n').map((b) => b.split('\n'));
+  const [aboveLines, table, ...later] = blocks.length > 1 ? blocks : [null, ...blocks];
   const numbered = table.some((l) => /^\d+ /.test(l));
   const last = numbered ? table.findLastIndex((l) => /^(\d+ | )/.test(l)) : table.length - 1;
+  const below = [...table.slice(last + 1), ...later.flatMap((b, i) => (i > 0 || last < table.length - 1 ? ['', ...b] : b))];
   return {
-    above: blank >= 0 ? lines.slice(0, blank).join('\n') : null,
+    above: aboveLines ? aboveLines.join('\n') : null,
     rows: table.slice(0, last + 1).map((l) => (/^ /.test(l) && numbered && l !== table[0] ? [l.trim()] : l.trim().split(/\s{2,}/))),
-    below: last < table.length - 1 ? table.slice(last + 1).join('\n') : null,
+    below: below.length > 0 ? below.join('\n') : null,
   };
 }
 const withoutEmpty = (answer) => ({ ...answer, rows: answer.rows.map((r) => r.filter((c) => c !== '')) });
@@ -504,7 +506,7 @@ test('the copy button puts the table on the clipboard, tab-separated', async () 
   const lines = copied.replace(/\n$/, '').split('\n').map((l) => l.split('\t'));
   const theirs = nativeAnswer(native(requests[0]).output);
   const rows = lines.slice(1).map((l) => l.filter((c) => c !== ''));
-  assert.deepEqual(rows, [...theirs.rows.slice(1), ...(theirs.below ? [[theirs.below]] : [])]);
+  assert.deepEqual(rows, [...theirs.rows.slice(1), ...(theirs.below ? theirs.below.split('\n').filter((l) => l !== '').map((l) => [l]) : [])]);
   assert.deepEqual(lines[0].slice(1), theirs.rows[0]);
   assert.equal(lines[0][0], '№');
   // Each row's cells in the heading's columns, its notes in the second.
@@ -643,6 +645,46 @@ test('a pasted list of parts and resistors in pairs, as --stock and --combine ta
   await page.click('#design-combine');
   await submit(page);
   assert.deepEqual(withoutEmpty(await shownAnswer(page)).rows, nativeAnswer(native({ kind: 'nand', freq: '1234', c1: '100n', combine: true }).output).rows);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+test('each row offers its netlist, the bytes of --netlist --pick N, and the wave marks the simulated band', async () => {
+  const page = await bench.open();
+  for (const options of [requests[6], requests[3]]) {
+    await fill(page, options);
+    await submit(page);
+    const files = await page.evaluate(async () => {
+      const blobs = [];
+      const original = URL.createObjectURL;
+      URL.createObjectURL = (b) => {
+        blobs.push(b);
+        return original.call(URL, b);
+      };
+      const links = [...document.querySelectorAll('#design-netlists a')];
+      for (const a of links) {
+        const before = blobs.length;
+        a.click();
+        while (blobs.length === before) await new Promise((r) => setTimeout(r, 20));
+      }
+      URL.createObjectURL = original;
+      return Promise.all(blobs.map(async (b, i) => ({ name: links[i].getAttribute('download'), text: await b.text() })));
+    });
+    const json = JSON.parse(native(options, { json: true }).output);
+    const rows = json.candidates ? json.candidates.length : 1;
+    assert.equal(files.length, rows);
+    for (let i = 0; i < rows; ++i) {
+      const args = ['--design', options.kind];
+      for (const [name, value] of Object.entries(options)) if (name !== 'kind') args.push(`--${name}`, value);
+      args.push('--netlist', ...(json.candidates ? [`--pick=${i + 1}`] : []));
+      const r = spawnSync(nativeZor, args, { encoding: 'utf8', env: { ...process.env, LANG: 'ru_RU.UTF-8', LC_ALL: '' } });
+      assert.equal(r.status, 0, r.stderr);
+      assert.equal(files[i].text, r.stdout, `${JSON.stringify(options)} row ${i + 1}`);
+      assert.ok(files[i].name.endsWith('.cir'));
+    }
+    // The band of the first row beside the wave.
+    const band = await page.$eval('#design-picture .wave-band', (e) => e.dataset.band);
+    assert.equal(band, json.simulated_bands.find((b) => b.rows.includes(1)).ratio.join(':'));
+  }
   assert.deepEqual(page.errors, []);
   await page.close();
 });
