@@ -347,22 +347,27 @@ async function main() {
     await tab.evaluateOnNewDocument(recordRenders);
     await tab.goto(pageUrl);
     await shownAt(tab, true);
-    await tab.evaluate(async (n) => {
-      const z = window.zor;
-      const key = async (k) => {
-        z.terminal.input(k);
-        await z.whenWaiting();
-      };
-      await key(' ');
-      await key('\r');
-      for (let i = 0; i < n; ++i) {
-        await key('l');
-        await key('a');
-        await key(`${1000 + i}\r`);
-        await key('1\r');
-        await key('y');
-      }
-    }, calculations);
+    // In runs of a hundred, each well within the driver's time for a call.
+    for (let done = 0; done < calculations; done += 100) {
+      await tab.evaluate(async (from, to) => {
+        const z = window.zor;
+        const key = async (k) => {
+          z.terminal.input(k);
+          await z.whenWaiting();
+        };
+        if (from === 0) {
+          await key(' ');
+          await key('\r');
+        }
+        for (let i = from; i < to; ++i) {
+          await key('l');
+          await key('a');
+          await key(`${1000 + i}\r`);
+          await key('1\r');
+          await key('y');
+        }
+      }, done, Math.min(calculations, done + 100));
+    }
     await new Promise((r) => setTimeout(r, 500));
     pageMemory.kib.push(rendererKiB(browser));
     pageMemory.heap.push((await tab.metrics()).JSHeapUsedSize);
@@ -388,14 +393,16 @@ async function main() {
     // And xterm.js alone drawing as many screens as the calculations do
     // (five keys each, each a frame), to tell the page's share from
     // xterm.js's own for the same drawing.
-    await tab.evaluate(async (n) => {
-      const term = window.floor.terminal;
-      for (let i = 0; i < n; ++i) {
-        await new Promise((r) => term.write(`\x1b[H${String(i).padStart(6)}`, r));
-        await new Promise((r) => requestAnimationFrame(r));
-        if (i % 5 === 0) await new Promise((r) => term.write(window.floorFrame, r));
-      }
-    }, calculations * 5);
+    for (let done = 0; done < calculations * 5; done += 500) {
+      await tab.evaluate(async (from, to) => {
+        const term = window.floor.terminal;
+        for (let i = from; i < to; ++i) {
+          await new Promise((r) => term.write(`\x1b[H${String(i).padStart(6)}`, r));
+          await new Promise((r) => requestAnimationFrame(r));
+          if (i % 5 === 0) await new Promise((r) => term.write(window.floorFrame, r));
+        }
+      }, done, Math.min(calculations * 5, done + 500));
+    }
     await new Promise((r) => setTimeout(r, 500));
     floorMemory.drawing.push(rendererKiB(browser));
     await browser.close();
