@@ -20,6 +20,25 @@
     return { width, narrow, left: 12, fLine: 18, dutyLine: narrow ? 36 : 18, tLine: narrow ? 60 : 44, mark: narrow ? 68 : 52, top: narrow ? 82 : 66, bottom: narrow ? 162 : 146 };
   }
 
+  // The picture of a wave at its layout `l`: its text alternative as its
+  // title; the spread over the tolerances on its last line (or two).
+  function wavePicture(l, alternative, spreadWords, from, ...children) {
+    const spreadLine = l.bottom + 24;
+    const height = spreadLine + (l.narrow ? 22 : 8);
+    const spread = l.narrow
+      ? svg('text', { x: l.left, y: spreadLine, class: 'wave-text wave-faint-text' }, svg('tspan', { x: l.left }, spreadWords), svg('tspan', { x: l.left, dy: 18 }, from))
+      : svg('text', { x: l.left, y: spreadLine, class: 'wave-text wave-faint-text' }, `${spreadWords} ${from}`);
+    return svg(
+      'svg',
+      { viewBox: `0 0 ${l.width} ${height}`, width: String(l.width), height: String(height), role: 'img', 'aria-label': alternative, class: 'design-wave' },
+      svg('title', {}, alternative),
+      ...children,
+      spread,
+    );
+  }
+  // A time's mark from a to b: a line, its ends marked.
+  const markOf = (a, b, y) => svg('path', { class: 'wave-mark', d: `M ${n(a)} ${y} L ${n(b)} ${y} M ${n(a)} ${y - 6} L ${n(a)} ${y + 6} M ${n(b)} ${y - 6} L ${n(b)} ${y + 6}` });
+
   // A one-shot's pulse: from the trigger, high for the pulse's time, the
   // shortest and longest pulse over the tolerances behind it.
   function drawPulse(d, pulseText, width) {
@@ -36,23 +55,18 @@
     const path = (p) => `M ${n(l.left)} ${l.bottom} L ${n(x(0))} ${l.bottom} L ${n(x(0))} ${l.top} L ${n(x(p))} ${l.top} L ${n(x(p))} ${l.bottom} L ${n(width - l.left)} ${l.bottom}`;
     const shown = pulseText ?? si(pulse, 's');
     const from = `${words.from} ${si(shortest, 's')} ${words.to} ${si(longest, 's')}`;
-    const spread = `${words.pulseSpread} ${from}`;
-    const alternative = `${words.pulseWave}: ${words.pulse} ${shown}; ${spread}.`;
-    const spreadLine = l.bottom + 24;
-    const height = spreadLine + (l.narrow ? 22 : 8);
-    return svg(
-      'svg',
-      { viewBox: `0 0 ${width} ${height}`, width: String(width), height: String(height), role: 'img', 'aria-label': alternative, class: 'design-wave' },
-      svg('title', {}, alternative),
+    const alternative = `${words.pulseWave}: ${words.pulse} ${shown}; ${words.pulseSpread} ${from}.`;
+    return wavePicture(
+      l,
+      alternative,
+      words.pulseSpread,
+      from,
       svg('path', { class: 'wave-faint', 'data-pulse': String(shortest), d: path(shortest) }),
       svg('path', { class: 'wave-faint', 'data-pulse': String(longest), d: path(longest) }),
       svg('path', { class: 'wave', 'data-pulse': String(pulse), d: path(pulse) }),
-      svg('path', { class: 'wave-mark', d: `M ${n(x(0))} ${l.mark} L ${n(x(pulse))} ${l.mark} M ${n(x(0))} ${l.mark - 6} L ${n(x(0))} ${l.mark + 6} M ${n(x(pulse))} ${l.mark - 6} L ${n(x(pulse))} ${l.mark + 6}` }),
+      markOf(x(0), x(pulse), l.mark),
       svg('text', { x: n(x(pulse / 2)), y: l.tLine, 'text-anchor': 'middle', class: 'wave-text', 'data-value': String(pulse) }, `t = ${shown}`),
       svg('text', { x: l.left, y: l.fLine, class: 'wave-text' }, `${words.pulse} ${shown}`),
-      l.narrow
-        ? svg('text', { x: l.left, y: spreadLine, class: 'wave-text wave-faint-text' }, svg('tspan', { x: l.left }, words.pulseSpread), svg('tspan', { x: l.left, dy: 18 }, from))
-        : svg('text', { x: l.left, y: spreadLine, class: 'wave-text wave-faint-text' }, spread),
     );
   }
 
@@ -89,27 +103,22 @@
       ...(d.duty !== undefined ? [`${words.dutyWord} ${percent(d.duty)}`] : []),
     ].join(', ');
     const from = `${words.from} ${si(shortest, 's')} ${words.to} ${si(longest, 's')}`;
-    const spread = `${words.spread} ${from}`;
-    const alternative = `${words.wave}: ${label}; ${spread}.`;
-    const spreadLine = l.bottom + 24;
-    const height = spreadLine + (l.narrow ? 22 : 8);
-    return svg(
-      'svg',
-      { viewBox: `0 0 ${width} ${height}`, width: String(width), height: String(height), role: 'img', 'aria-label': alternative, class: 'design-wave' },
-      svg('title', {}, alternative),
+    const alternative = `${words.wave}: ${label}; ${words.spread} ${from}.`;
+    return wavePicture(
+      l,
+      alternative,
+      words.spread,
+      from,
       svg('path', { class: 'wave-faint', 'data-period': String(shortest), 'data-high': String(shortest * fraction), d: wave(shortest, shortest * fraction) }),
       svg('path', { class: 'wave-faint', 'data-period': String(longest), 'data-high': String(longest * fraction), d: wave(longest, longest * fraction) }),
       svg('path', { class: 'wave', 'data-period': String(period), 'data-high': String(high), d: wave(period, high) }),
-      // The period's mark: a line over the first period, its ends marked.
-      svg('path', { class: 'wave-mark', d: `M ${n(x(0))} ${l.mark} L ${n(x(period))} ${l.mark} M ${n(x(0))} ${l.mark - 6} L ${n(x(0))} ${l.mark + 6} M ${n(x(period))} ${l.mark - 6} L ${n(x(period))} ${l.mark + 6}` }),
+      // The period's mark: a line over the first period.
+      markOf(x(0), x(period), l.mark),
       svg('text', { x: n(Math.max(x(period / 2), l.left + 60)), y: l.tLine, 'text-anchor': 'middle', class: 'wave-text', 'data-value': String(period) }, `T = ${periodShown}`),
       svg('text', { x: l.left, y: l.fLine, class: 'wave-text', 'data-value': String(d.frequency_hz) }, `f = ${frequency}`),
       ...(d.duty !== undefined
         ? [svg('text', { x: l.narrow ? l.left : width - l.left, y: l.dutyLine, 'text-anchor': l.narrow ? 'start' : 'end', class: 'wave-text', 'data-value': String(d.duty) }, `${words.dutyWord} ${percent(d.duty)}`)]
         : []),
-      l.narrow
-        ? svg('text', { x: l.left, y: spreadLine, class: 'wave-text wave-faint-text' }, svg('tspan', { x: l.left }, words.spread), svg('tspan', { x: l.left, dy: 18 }, from))
-        : svg('text', { x: l.left, y: spreadLine, class: 'wave-text wave-faint-text' }, spread),
       ...(band ? [bandMark(band, period, x, l, width, d)] : []),
     );
   }

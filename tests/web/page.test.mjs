@@ -591,7 +591,7 @@ test('the page around the screen follows the colour scheme, its controls and scr
   }
 });
 
-test('on a slow link the page says it is loading at once, with the module\'s download progress', { timeout: 120000 }, async () => {
+test('on a slow link the page says it is loading at once, with the module\'s download progress', { timeout: 120000 }, async (t) => {
   // First visits, with no worker and no cache: the first paint after the
   // page's bytes are in, the best of three on a machine others share.
   const delays = [];
@@ -629,6 +629,7 @@ test('on a slow link the page says it is loading at once, with the module\'s dow
     assert.ok(web.screenText(await web.readScreen(page)).includes(bannerText));
     await context.close();
   }
+  t.diagnostic(`first paints ${delays.map(Math.round).join(', ')} ms after the page's bytes`);
   assert.ok(Math.min(...delays) <= 100, `first paints ${delays.map(Math.round)} ms after the page's bytes`);
 });
 

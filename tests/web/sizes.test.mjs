@@ -228,7 +228,7 @@ function overshoot() {
 
 const frames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 
-test('no overshoot at any size: heights 480 to 2200 in steps of 7 and widths 320 to 4000, resized and loaded afresh', { timeout: 600000 }, async () => {
+test('no overshoot at any size: heights 480 to 2200 in steps of 7 and widths 320 to 4000, resized and loaded afresh', { timeout: 600000 }, async (t) => {
   const widths = [320, 390, 600, 844, 1024, 1279, 1280, 1366, 1600, 1920, 2560, 3200, 4000];
   const heights = [];
   for (let h = 480; h <= 2200; h += 7) heights.push(h);
@@ -254,6 +254,7 @@ test('no overshoot at any size: heights 480 to 2200 in steps of 7 and widths 320
       await fresh.close();
     }
   }
+  t.diagnostic(`${sizes.length} sizes resized to, ${Math.ceil(heights.length / 7) * 3} loaded afresh`);
   assert.deepEqual(faults, [], faults.slice(0, 10).join('\n'));
 });
 
