@@ -14,6 +14,7 @@ const quick = process.argv.includes('--quick');
 const loads = quick ? 5 : 15;
 const keySamples = quick ? 40 : 200;
 const calculations = quick ? 200 : 1000;
+const memorySamples = quick ? 3 : 5;
 
 // Render and parse times, from a Terminal that records them: the same for
 // the page and its floors.
@@ -329,60 +330,82 @@ async function main() {
     figure('bytes: zor.js without the wasm, gzip', 'KiB', [kb(gz(Buffer.from(glue, 'latin1')))], null, null);
   }
   figure('bytes: xterm.js + xterm.css, gzip', 'KiB', [kb(gz(parts['xterm.js']) + gz(parts['xterm.css']))], null, null);
-  figure('bytes: page.js + screen.js + design.js, gzip', 'KiB', [kb(gz(parts['page.js']) + gz(parts['screen.js']) + gz(parts['design.js']))], null, null);
+  figure('bytes: page.js, screen.js and the designer\'s three, gzip', 'KiB', [kb(['page.js', 'screen.js', 'design.js', 'design-table.js', 'design-picture.js'].reduce((sum, f) => sum + gz(parts[f]), 0))], null, null);
   const worker = ['sw.js', 'manifest.ru.webmanifest', 'manifest.en.webmanifest', 'zor-icon-192.png', 'zor-icon-512.png'];
   figure('bytes: worker, manifests and icons, gzip', 'KiB', [kb(worker.reduce((sum, f) => sum + gz(parts[f]), 0))], null, null);
   figure('bytes: font, woff2 (gzip adds nothing)', 'KiB', [kb(Math.min(parts['zor-font.woff2'].length, gz(parts['zor-font.woff2'])))], null, null);
   figure('bytes: index.html + zor.css, gzip', 'KiB', [kb(gz(parts['index.html']) + gz(parts['zor.css']))], null, null);
 
-  // Memory after many calculations, each browser fresh with one tab.
-  browser = await web.launch();
-  let [tab] = await browser.pages();
-  await tab.evaluateOnNewDocument(recordRenders);
-  await tab.goto(pageUrl);
-  await shownAt(tab, true);
-  await tab.evaluate(async (n) => {
-    const z = window.zor;
-    const key = async (k) => {
-      z.terminal.input(k);
-      await z.whenWaiting();
-    };
-    await key(' ');
-    await key('\r');
-    for (let i = 0; i < n; ++i) {
-      await key('l');
-      await key('a');
-      await key(`${1000 + i}\r`);
-      await key('1\r');
-      await key('y');
-    }
-  }, calculations);
-  await new Promise((r) => setTimeout(r, 500));
-  const programKiB = rendererKiB(browser);
-  const heap = (await tab.metrics()).JSHeapUsedSize;
-  // The page's service worker runs in the same process from its first
-  // visit on, until the browser stops it when idle (after some 30 s), as
-  // here at once.
-  const workers = await tab.createCDPSession();
-  await workers.send('ServiceWorker.enable');
-  await workers.send('ServiceWorker.stopAllWorkers');
-  await new Promise((r) => setTimeout(r, 1000));
-  const programIdleKiB = rendererKiB(browser);
-  await browser.close();
+  // Memory after many calculations, each browser fresh with one tab: the
+  // page and its floor in turn, several times, judged by their medians, as
+  // one sample of a process's resident memory varies from run to run.
+  const pageMemory = { kib: [], idle: [], heap: [] };
+  const floorMemory = { kib: [], heap: [], drawing: [] };
+  for (let sample = 0; sample < memorySamples; ++sample) {
+    browser = await web.launch();
+    let [tab] = await browser.pages();
+    await tab.evaluateOnNewDocument(recordRenders);
+    await tab.goto(pageUrl);
+    await shownAt(tab, true);
+    await tab.evaluate(async (n) => {
+      const z = window.zor;
+      const key = async (k) => {
+        z.terminal.input(k);
+        await z.whenWaiting();
+      };
+      await key(' ');
+      await key('\r');
+      for (let i = 0; i < n; ++i) {
+        await key('l');
+        await key('a');
+        await key(`${1000 + i}\r`);
+        await key('1\r');
+        await key('y');
+      }
+    }, calculations);
+    await new Promise((r) => setTimeout(r, 500));
+    pageMemory.kib.push(rendererKiB(browser));
+    pageMemory.heap.push((await tab.metrics()).JSHeapUsedSize);
+    // The page's service worker runs in the same process from its first
+    // visit on, until the browser stops it when idle (after some 30 s), as
+    // here at once.
+    const workers = await tab.createCDPSession();
+    await workers.send('ServiceWorker.enable');
+    await workers.send('ServiceWorker.stopAllWorkers');
+    await new Promise((r) => setTimeout(r, 1000));
+    pageMemory.idle.push(rendererKiB(browser));
+    await browser.close();
 
-  browser = await web.launch();
-  [tab] = await browser.pages();
-  await tab.evaluateOnNewDocument(recordRenders);
-  await tab.evaluateOnNewDocument((f) => (window.floorFrame = f), frame);
-  await tab.goto(`${floorUrl}?screen`);
-  await shownAt(tab, false);
-  await new Promise((r) => setTimeout(r, 500));
-  const floorKiB = rendererKiB(browser);
-  const floorHeap = (await tab.metrics()).JSHeapUsedSize;
-  await browser.close();
-  figure(`memory after ${calculations} calculations`, 'MiB', [programKiB / 1024], [floorKiB / 1024], { ratio: 1.5 }, false,
-    `renderer RSS, service worker running; JS heap ${(heap / 1048576).toFixed(1)} vs ${(floorHeap / 1048576).toFixed(1)} MiB`);
-  figure('  the same, the service worker stopped', 'MiB', [programIdleKiB / 1024], [floorKiB / 1024], null, false, 'as the browser stops it when idle');
+    browser = await web.launch();
+    [tab] = await browser.pages();
+    await tab.evaluateOnNewDocument(recordRenders);
+    await tab.evaluateOnNewDocument((f) => (window.floorFrame = f), frame);
+    await tab.goto(`${floorUrl}?screen`);
+    await shownAt(tab, false);
+    await new Promise((r) => setTimeout(r, 500));
+    floorMemory.kib.push(rendererKiB(browser));
+    floorMemory.heap.push((await tab.metrics()).JSHeapUsedSize);
+    // And xterm.js alone drawing as many screens as the calculations do
+    // (five keys each, each a frame), to tell the page's share from
+    // xterm.js's own for the same drawing.
+    await tab.evaluate(async (n) => {
+      const term = window.floor.terminal;
+      for (let i = 0; i < n; ++i) {
+        await new Promise((r) => term.write(`\x1b[H${String(i).padStart(6)}`, r));
+        await new Promise((r) => requestAnimationFrame(r));
+        if (i % 5 === 0) await new Promise((r) => term.write(window.floorFrame, r));
+      }
+    }, calculations * 5);
+    await new Promise((r) => setTimeout(r, 500));
+    floorMemory.drawing.push(rendererKiB(browser));
+    await browser.close();
+  }
+  const mib = (list) => list.map((k) => k / 1024);
+  const ratios = pageMemory.kib.map((k, i) => (k / floorMemory.kib[i]).toFixed(2)).join(' ');
+  figure(`memory after ${calculations} calculations`, 'MiB', mib(pageMemory.kib), mib(floorMemory.kib), { ratio: 1.4 }, false,
+    `renderer RSS, median of ${memorySamples}, service worker running (ratios ${ratios}); JS heap ${(summarise(pageMemory.heap).median / 1048576).toFixed(1)} vs ${(summarise(floorMemory.heap).median / 1048576).toFixed(1)} MiB`);
+  figure('  the same, the service worker stopped', 'MiB', mib(pageMemory.idle), mib(floorMemory.kib), null, false, 'as the browser stops it when idle');
+  figure('  the same, beside xterm.js drawing as much', 'MiB', mib(pageMemory.kib), mib(floorMemory.drawing), null, false, `xterm.js alone after ${calculations * 5} frames`);
 
   server.close();
   printTable();

@@ -1,7 +1,8 @@
 // The page around the program: an xterm.js terminal of 80 x 25 cells, the
 // program (zor.js, a new module instance for each run) wired to it through
 // the `zorPage` calls of its terminal, and how the run ended, shown below the
-// screen.
+// screen; the loading of the module, and the bar that leads to either half
+// of the page where they do not stand side by side.
 'use strict';
 
 (() => {
@@ -15,6 +16,10 @@
   const endingText = document.getElementById('ending-text');
   const endingMessage = document.getElementById('ending-message');
   const again = document.getElementById('again');
+  const endingHint = document.getElementById('ending-hint');
+  const screenArea = document.getElementById('screen-area');
+  const loading = document.getElementById('loading');
+  const loadingProgress = document.getElementById('loading-progress');
 
   // The page's own words in the browser's language: Russian, or else
   // English. The program's screens are Russian whatever the language.
@@ -24,7 +29,17 @@
         lang: 'ru',
         title: 'zor: расчёт генераторов прямоугольных импульсов',
         screen: 'Экран программы',
+        input: 'Ввод для программы',
+        tooMuch: 'Слишком много вывода, чтобы прочесть; перейдите к строкам экрана',
+        halves: 'Разделы страницы',
+        toScreen: 'Экран',
+        toDesigner: 'Подбор элементов',
+        loading: 'Загрузка…',
+        loadingFailed: 'Программа не загрузилась. Обновите страницу.',
+        received: (kib) => `${kib} КБ`,
+        turn: 'Поверните телефон: экран программы шириной 80 знаков лучше виден боком.',
         again: 'Начать заново',
+        comma: 'Подсказка: в числах на экранах программы дробная часть отделяется точкой, а не запятой (4.7, а не 4,7).',
         error: (code) => `Программа завершилась с ошибкой выполнения, код завершения ${code}:`,
         quit: 'Программа завершена: выход через окно подтверждения, код завершения 0.',
         userBreak: 'Программа прервана пользователем (Ctrl-\\), код завершения 255.',
@@ -34,7 +49,17 @@
         lang: 'en',
         title: 'zor: square-wave generator calculator',
         screen: "The program's screen",
+        input: 'Input to the program',
+        tooMuch: 'Too much output to read aloud; go to the rows of the screen',
+        halves: "The page's parts",
+        toScreen: 'Screen',
+        toDesigner: 'Choosing the parts',
+        loading: 'Loading…',
+        loadingFailed: 'The program did not load. Reload the page.',
+        received: (kib) => `${kib} KiB`,
+        turn: "Turn the phone: the program's screen, 80 characters wide, shows better sideways.",
         again: 'Start again',
+        comma: "A hint: the program's screens take a decimal point, not a comma (4.7, not 4,7).",
         error: (code) => `The program ended with a run-time error, exit code ${code}:`,
         quit: 'The program has ended: left through the confirmation box, exit code 0.',
         userBreak: 'The program was interrupted by the user (Ctrl-\\), exit code 255.',
@@ -43,8 +68,27 @@
   document.documentElement.lang = words.lang;
   document.title = words.title;
   screenElement.setAttribute('aria-label', words.screen);
+  document.getElementById('screen-name').textContent = words.screen;
+  document.getElementById('halves').setAttribute('aria-label', words.halves);
+  document.getElementById('to-screen').textContent = words.toScreen;
+  document.getElementById('to-designer').textContent = words.toDesigner;
+  document.getElementById('turn').textContent = words.turn;
+  document.getElementById('loading-text').textContent = words.loading;
   again.textContent = words.again;
 
+  // The bar's buttons bring their half of the page into sight (the address
+  // keeps the panel's inputs, so they do not go by its fragment).
+  for (const button of document.querySelectorAll('#halves button')) {
+    button.addEventListener('click', () => {
+      document.getElementById(button.dataset.to).scrollIntoView({ block: 'start' });
+      if (button.dataset.to === 'screen-area') term.focus();
+      else document.querySelector('#designer select, #designer input')?.focus({ preventScroll: true });
+    });
+  }
+
+  // xterm.js's own words for a screen reader, in the page's language.
+  Terminal.strings.promptLabel = words.input;
+  Terminal.strings.tooMuchOutput = words.tooMuch;
   const term = window.zorScreen.createTerminal();
 
   // keysTyped: whether the user has typed anything the page would lose.
@@ -72,6 +116,8 @@
   }
   // Whether frames came since the cursor's row was last brought into sight.
   let unseen = false;
+  // Whether the next wait keeps the screen's top in sight instead.
+  let fromTop = false;
   function write(data) {
     unseen = true;
     ++unparsed;
@@ -86,8 +132,10 @@
     const rowHeight = box.height / rows;
     const top = box.top + term.buffer.active.cursorY * rowHeight;
     const view = window.visualViewport;
-    const viewTop = view ? view.offsetTop : 0;
-    const viewBottom = viewTop + (view ? view.height : window.innerHeight);
+    const windowTop = view ? view.offsetTop : 0;
+    const viewBottom = windowTop + (view ? view.height : window.innerHeight);
+    // Below the bar that stays at the window's top.
+    const viewTop = windowTop + window.zorScreen.barHeight();
     if (top + rowHeight > viewBottom) window.scrollBy(0, Math.ceil(top + rowHeight - viewBottom));
     else if (top < viewTop) window.scrollBy(0, Math.floor(top - viewTop));
   }
@@ -100,7 +148,10 @@
       if (!run || (!run.idle && !run.over)) return;
       if (run.idle && unseen) {
         unseen = false;
-        keepCursorInView();
+        // After a restart the banner is shown from its top, as the user
+        // asked for it whole, not its cursor's row.
+        if (fromTop) fromTop = false;
+        else keepCursorInView();
       }
       const waiters = idleWaiters;
       idleWaiters = [];
@@ -128,6 +179,18 @@
     if (wake) wake();
   });
 
+  // Whether the entry that ended the run held a comma: the row with the
+  // last prompt's "=" above the cursor, after the "=".
+  function entryHeldComma() {
+    const buffer = term.buffer.active;
+    for (let y = buffer.cursorY; y >= 0 && y >= buffer.cursorY - 2; --y) {
+      const text = buffer.getLine(buffer.viewportY + y)?.translateToString(true) ?? '';
+      const at = text.lastIndexOf('=');
+      if (at >= 0) return text.slice(at + 1).includes(',');
+    }
+    return false;
+  }
+
   function describeEnd(code, message) {
     if (message !== '') return words.error(code);
     if (code === 0) return words.quit;
@@ -139,9 +202,14 @@
     endingText.textContent = describeEnd(code, message);
     endingMessage.hidden = message === '';
     endingMessage.querySelector('samp').textContent = message.replace(/\r?\n$/, '');
+    const hint = code === 106 && entryHeldComma();
+    endingHint.hidden = !hint;
+    endingHint.textContent = hint ? words.comma : '';
     ending.hidden = false;
-    // On a small window the words below the screen come into sight.
+    // On a small window the words below the screen come into sight, and
+    // the keyboard goes from the dead screen to the way on.
     ending.scrollIntoView({ block: 'nearest' });
+    again.focus({ preventScroll: true });
   }
 
   function startRun() {
@@ -194,7 +262,16 @@
         });
       },
     };
-    create_zor({ zorPage: page, print() {}, printErr() {} });
+    const module = { zorPage: page, print() {}, printErr() {} };
+    // The designer's description of its kinds and options, from the first
+    // run's module before its program starts (the designer's panel builds
+    // its fields from it, without an instance of its own until it is used).
+    module.onRuntimeInitialized = () => {
+      if (zor.description || !module._zor_describe) return;
+      const read = (at) => new TextDecoder().decode(module.HEAPU8.subarray(at, module.HEAPU8.indexOf(0, at)));
+      zor.description = JSON.parse(read(module._zor_describe(words.lang === 'ru' ? 1 : 0)));
+    };
+    window.create_zor(module);
   }
 
   zor.restart = () => {
@@ -204,7 +281,10 @@
     term.reset();
     penBlinks = false;
     startRun();
-    term.focus();
+    term.focus({ preventScroll: true });
+    // The new banner from its top, whatever the page's scroll was.
+    fromTop = true;
+    screenArea.scrollIntoView({ block: 'start' });
   };
   again.addEventListener('click', zor.restart);
 
@@ -291,12 +371,73 @@
   }
   term.onWriteParsed(updateBlinking);
 
+  // The module (zor.js): fetched with its progress shown where the page is
+  // served, so that a slow link shows how far it is; from the disk, where a
+  // page may not fetch its files, as a plain script.
+  function script(src) {
+    return new Promise((resolve, reject) => {
+      const s = document.createElement('script');
+      s.src = src;
+      s.onload = resolve;
+      s.onerror = reject;
+      document.body.appendChild(s);
+    });
+  }
+  async function loadModule() {
+    if (!/^https?:$/.test(location.protocol) || !window.ReadableStream) return script('zor.js');
+    const response = await fetch('zor.js');
+    if (!response.ok || !response.body) throw new Error(`zor.js: HTTP ${response.status}`);
+    const total = Number(response.headers.get('Content-Length')) || 0;
+    if (total > 0) loadingProgress.max = total;
+    const reader = response.body.getReader();
+    const chunks = [];
+    // Without the size (a compressing server may not say it), the count of
+    // what came so far.
+    const count = document.createElement('span');
+    if (total === 0) loading.append(' ', count);
+    for (let received = 0; ; ) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      received += value.length;
+      if (total > 0) loadingProgress.value = Math.min(received, total);
+      else count.textContent = words.received(Math.round(received / 1024));
+    }
+    const url = URL.createObjectURL(new Blob(chunks, { type: 'text/javascript' }));
+    try {
+      await script(url);
+    } finally {
+      URL.revokeObjectURL(url);
+    }
+  }
+
+  // The style sheets in force: they load beside the scripts, the page
+  // painting its loading note meanwhile.
+  function styled() {
+    const wanted = ['xterm.css', 'zor.css'];
+    const done = () => wanted.every((name) => [...document.styleSheets].some((sheet) => sheet.href?.endsWith(`/${name}`)));
+    return new Promise((resolve) => {
+      const look = () => (done() ? resolve() : setTimeout(look, 10));
+      look();
+    });
+  }
+
   async function begin() {
+    const module = loadModule();
+    await styled();
     try {
       await document.fonts.load('16px "zor mono"');
     } catch (e) {
       // A missing font leaves the browser's monospace font.
     }
+    try {
+      await module;
+    } catch (e) {
+      loading.querySelector('#loading-text').textContent = words.loadingFailed;
+      loadingProgress.hidden = true;
+      return;
+    }
+    loading.hidden = true;
     term.open(screenElement);
     // Tab and Shift-Tab move the focus on through the page (to the
     // designer's panel) instead of going to the program, which has no use

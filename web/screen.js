@@ -34,25 +34,50 @@ window.zorScreen = (() => {
       minimumContrastRatio: 1,
       // Decorations, for the blinking cells.
       allowProposedApi: true,
+      // The rows for a screen reader, and a live region that reads what the
+      // program writes.
+      screenReaderMode: true,
     });
   }
 
-  // The screen as wide as the page (a phone held sideways shows all 80
+  // The room for the screen: the width of its half of the page (the
+  // window's less the room kept for a scroll bar, whether the bar shows or
+  // not, and less the panel's where the two stand side by side), and the
+  // window's height less the bar that leads to either half.
+  function barHeight() {
+    const bar = document.getElementById('halves');
+    return bar && getComputedStyle(bar).display !== 'none' ? bar.getBoundingClientRect().height : 0;
+  }
+  function room() {
+    const area = document.getElementById('screen-area');
+    return { width: (area ?? document.body).clientWidth - 1, height: window.innerHeight - barHeight() };
+  }
+
+  // The screen as wide as its room (a phone held sideways shows all 80
   // columns), and no taller than the window where there is room for that.
-  // The page's width is the body's: the window's less the room the page
-  // keeps for a scroll bar, whether the bar shows or not.
+  // The size is estimated twice from the cells as drawn; as xterm.js rounds
+  // a cell to whole device pixels, the estimate may overshoot, so the fit
+  // ends by stepping the font down until the screen lies inside its room.
   function fit(term) {
     const shown = term.element.querySelector('.xterm-screen');
+    const space = room();
+    const tall = window.innerHeight >= 480;
     for (let pass = 0; pass < 2; ++pass) {
       const size = term.options.fontSize;
       const box = shown.getBoundingClientRect();
       if (box.width === 0) return;
-      const byWidth = ((document.body.clientWidth - 1) * size) / box.width;
-      const byHeight = (window.innerHeight * size) / box.height;
-      let next = window.innerHeight >= 480 ? Math.min(byWidth, byHeight) : byWidth;
+      const byWidth = (space.width * size) / box.width;
+      const byHeight = (space.height * size) / box.height;
+      let next = tall ? Math.min(byWidth, byHeight) : byWidth;
       next = Math.max(4, Math.floor(next * 4) / 4);
       if (next === size) break;
       term.options.fontSize = next;
+    }
+    for (;;) {
+      const box = shown.getBoundingClientRect();
+      const inside = box.width <= space.width && (!tall || box.height <= space.height);
+      if (inside || term.options.fontSize <= 4) break;
+      term.options.fontSize -= 0.25;
     }
     // xterm.js moves its hidden input box to the cursor only when the cursor
     // moves; at a new size it would stay where the old cells were.
@@ -65,7 +90,8 @@ window.zorScreen = (() => {
   function keepFitted(term, fitted = () => {}) {
     let last = '';
     const refit = () => {
-      const key = `${document.body.clientWidth}x${window.innerHeight}`;
+      const space = room();
+      const key = `${space.width}x${space.height}`;
       if (key === last) return;
       last = key;
       fit(term);
@@ -73,8 +99,11 @@ window.zorScreen = (() => {
     };
     refit();
     window.addEventListener('resize', refit);
-    new ResizeObserver(refit).observe(document.body);
+    const observer = new ResizeObserver(refit);
+    observer.observe(document.body);
+    const area = document.getElementById('screen-area');
+    if (area) observer.observe(area);
   }
 
-  return { palette, createTerminal, fit, keepFitted };
+  return { palette, createTerminal, fit, keepFitted, barHeight, room };
 })();

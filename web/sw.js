@@ -13,9 +13,12 @@ const files = @FILES@;
 
 const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
 
-// Every file fetched past the browser's HTTP cache and checked against its
-// hash: a server half-way through a new build fails the installation (to
-// be tried again on the next visit) instead of mixing two builds.
+// Every file checked against its hash: first as the browser's HTTP cache
+// holds it (what the page itself fetched on this visit, so that a first
+// visit downloads each file once), then, where that is missing or another
+// build's, past the cache from the server. A server half-way through a new
+// build fails the installation (to be tried again on the next visit)
+// instead of mixing two builds.
 async function fill() {
   const cache = await caches.open(cacheName);
   try {
@@ -26,13 +29,31 @@ async function fill() {
   }
 }
 
+// The response for `name` with the hash `sha256`, or null.
+async function matching(name, sha256, mode) {
+  let response;
+  try {
+    response = await fetch(new Request(name, { cache: mode }));
+  } catch (e) {
+    if (mode === 'reload') throw e;
+    return null;
+  }
+  if (!response.ok) {
+    if (mode === 'reload') throw new Error(`${name}: HTTP ${response.status}`);
+    return null;
+  }
+  const body = await response.clone().arrayBuffer();
+  if (hex(await crypto.subtle.digest('SHA-256', body)) === sha256) return response;
+  if (mode === 'reload') throw new Error(`${name}: not this build's file`);
+  return null;
+}
+
 function fillFrom(cache) {
   return Promise.all(
     Object.entries(files).map(async ([name, sha256]) => {
-      const response = await fetch(new Request(name, { cache: 'reload' }));
-      if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
-      const body = await response.clone().arrayBuffer();
-      if (hex(await crypto.subtle.digest('SHA-256', body)) !== sha256) throw new Error(`${name}: not this build's file`);
+      // The page itself was fetched as the folder's address.
+      const fetched = name === 'index.html' ? (await matching('./', sha256, 'force-cache')) ?? (await matching(name, sha256, 'force-cache')) : await matching(name, sha256, 'force-cache');
+      const response = fetched ?? (await matching(name, sha256, 'reload'));
       await cache.put(name, response);
     }),
   );

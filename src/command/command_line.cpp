@@ -16,7 +16,9 @@
 #include "command/batch.hpp"
 #include "command/design_command.hpp"
 #include "command/messages.hpp"
+#include "command/netlist_file.hpp"
 #include "design/design.hpp"
+#include "design/simulator_library.hpp"
 #include "end/standard_descriptors.hpp"
 #include "platform/platform.hpp"
 #include "text/encoding.hpp"
@@ -160,14 +162,23 @@ std::optional<int> act_on(const command& c) {
     case command::action::interactive:
       break;
     case command::action::design: {
-      const design_outcome d = run_design(c.design_words, message_language(), locale_encoding(), output_columns());
+      const design_outcome d = run_design(c.design_words, message_language(), locale_encoding(), output_columns(),
+                                          design::library_simulator());
       if (!d.error.empty()) {
         // Under --json the error is a JSON object on standard output too.
         if (!d.output.empty()) print(d.output);
         platform::write_all(STDERR_FILENO, d.error);
         return d.exit_code;
       }
-      return print(d.output);
+      if (!d.file.empty()) {
+        const std::string failed = write_netlist_file(d.file, d.file_content, message_language(), locale_encoding());
+        if (!failed.empty()) {
+          platform::write_all(STDERR_FILENO, failed);
+          return write_failure_exit;
+        }
+      }
+      const int printed = print(d.output);
+      return printed != 0 ? printed : d.exit_code;
     }
     case command::action::help:
       return print(help_text());

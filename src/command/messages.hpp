@@ -45,9 +45,8 @@ inline constexpr message c1_blank{"C1 is blank", "значение C1 пусто
 // Whole lines, for localized.
 inline constexpr message cannot_write{"zor: cannot write the output: {reason}\n", "zor: вывод не записан: {reason}\n"};
 inline constexpr message no_terminal{"zor: no terminal: {reason}\n", "zor: нет терминала: {reason}\n"};
-inline constexpr message cannot_place_cursor{
-    "zor: terminal '{terminal}' cannot place the cursor anywhere on the screen, as zor's screens need\n",
-    "zor: терминал '{terminal}' не умеет ставить курсор в любое место экрана, а экранам zor это нужно\n"};
+inline constexpr message cannot_place_cursor{"zor: terminal '{terminal}' cannot place the cursor, as the screens need\n",
+                                             "zor: терминал '{terminal}' не умеет ставить курсор, а экранам это нужно\n"};
 // clang-format on
 
 }  // namespace messages

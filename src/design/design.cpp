@@ -11,10 +11,13 @@
 
 #include "design/circuit.hpp"
 #include "design/format.hpp"
+#include "design/netlist.hpp"
+#include "design/netlist_request.hpp"
 #include "design/options.hpp"
 #include "design/report.hpp"
 #include "design/search.hpp"
 #include "design/series.hpp"
+#include "design/simulation.hpp"
 #include "design/values.hpp"
 #include "text/message.hpp"
 #include "text/shown_argument.hpp"
@@ -36,7 +39,9 @@ using option_value = std::variant<std::monostate, decimal, series, std::size_t, 
 
 class designer {
  public:
-  designer(language lang, encoding e, std::size_t columns) : lang_(lang), st_{lang, e} { set_.columns = columns; }
+  designer(language lang, encoding e, std::size_t columns, simulator* sim) : lang_(lang), st_{lang, e}, sim_(sim) {
+    set_.columns = columns;
+  }
 
   design_outcome run(const std::vector<std::string>& args);
 
@@ -68,7 +73,9 @@ class designer {
   design_outcome all_given();
   design_outcome one_missing(part_slot missing);
   design_outcome search();
-  design_outcome answer(const found& f) const;
+  design_outcome answer(const found& f);
+  std::optional<usage_error> read_netlist_request();
+  design_outcome with_netlist(design_outcome out);
 
   language lang_;
   style st_;
@@ -86,6 +93,11 @@ class designer {
   choices resistor_choices(const std::optional<std::pair<decimal, decimal>>& own) const;
   std::size_t count_ = 0;
   bool json_ = false;
+  simulator* sim_;
+  // The result's parts, for the netlist and the simulation.
+  std::vector<designed> designs_;
+  std::optional<std::size_t> pick_;
+  double supply_ = 0;
 };
 
 constexpr message see_help{"; see 'zor --design --help'\n", "; справка: zor --design --help\n"};
@@ -133,6 +145,21 @@ constexpr message needs_beyond{"--{option} '{arg}': the parts it needs lie beyon
 constexpr message too_many_lines{
     "--r-range and --c-range hold too many combinations for a search (more than 500000 of the parts besides R1)",
     "--r-range и --c-range дают слишком много сочетаний для поиска (больше 500000 сочетаний деталей, кроме R1)"};
+constexpr message needs_netlist{"--{option} applies only with --netlist or --simulate",
+                                "--{option} нужен только вместе с --netlist или --simulate"};
+constexpr message pick_unused{"--pick applies only when the designer lists candidates",
+                              "--pick нужен только там, где есть список сочетаний"};
+constexpr message bad_pick{"--pick '{arg}': a row of the table, from 1 to {rows}",
+                           "--pick '{arg}': номер строки таблицы, от 1 до {rows}"};
+constexpr message bad_pick_number{"--pick '{arg}': the number of a row of the table",
+                                  "--pick '{arg}': нужен номер строки таблицы"};
+constexpr message bad_supply{"--supply '{arg}': this circuit takes {min} to {max} V",
+                             "--supply '{arg}': этой схеме нужно от {min} до {max} В"};
+constexpr message no_netlist{
+    "--{option}: this circuit has no netlist yet (nand, nor, not, ne555, multivibrator and ne555-astable have)",
+    "--{option}: для этой схемы пока нет описания для SPICE (есть у nand, nor, not, ne555, multivibrator и "
+    "ne555-astable)"};
+constexpr message no_simulator{"--simulate is not available in this build of zor", "--simulate нет в этой сборке zor"};
 constexpr message stock_unreadable{"--{option} '{arg}': cannot be read", "--{option} '{arg}': не читается"};
 constexpr message stock_too_long{"--{option} '{arg}': more than 10000 lines or 1 MB",
                                  "--{option} '{arg}': больше 10000 строк или 1 МБ"};
@@ -572,10 +599,13 @@ std::optional<usage_error> designer::read_request() {
     if (!set_.c1_given) {
       if (auto e = range(option::c_range, set_.c_range)) return e;
     }
+    set_.r1_range = r1_range_;
+    set_.r2_range = r2_range_;
     // A stock's values are taken whole but for a range given.
     if (set_.stock_resistors && !given(option::r_range)) set_.r_range.reset();
     if (set_.stock_capacitors && !given(option::c_range)) set_.c_range.reset();
   }
+  if (auto e = read_netlist_request()) return e;
   return std::nullopt;
 }
 
@@ -589,11 +619,102 @@ design_outcome designer::run(const std::vector<std::string>& args) {
   if (given(option::help)) return {0, encoded(help_text(lang_), st_.enc), "", ""};
   if (auto e = read_request()) return fail(*e);
   const int missing = missing_parts();
-  if (missing == 0) return all_given();
+  if (missing == 0) return with_netlist(all_given());
   if (missing == 1) {
-    return one_missing(!set_.r1_given ? part_slot::r1 : !set_.c1_given ? part_slot::c1 : part_slot::r2);
+    return with_netlist(one_missing(!set_.r1_given ? part_slot::r1 : !set_.c1_given ? part_slot::c1 : part_slot::r2));
   }
-  return search();
+  return with_netlist(search());
+}
+
+std::optional<usage_error> designer::read_netlist_request() {
+  const bool wanted = given(option::netlist) || given(option::simulate);
+  if (wanted && !has_netlist(*set_.c)) {
+    return error(given(option::netlist) ? option::netlist : option::simulate, no_netlist);
+  }
+  for (const option o : {option::pick, option::supply}) {
+    if (given(o) && !wanted) return error(o, needs_netlist);
+  }
+  if (given(option::pick)) {
+    if (missing_parts() == 0) return error(option::pick, pick_unused);
+    const std::string& n = *text(option::pick);
+    std::size_t v = 0;
+    const bool digits =
+        !n.empty() && n.size() <= 3 && std::all_of(n.begin(), n.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    for (const char ch : n) v = digits ? v * 10 + static_cast<std::size_t>(ch - '0') : 0;
+    if (v < 1) return error(option::pick, bad_pick_number, n);
+    pick_ = v;
+  }
+  const supply_limits limits = supply_limits_of(*set_.c);
+  supply_ = limits.fallback;
+  if (given(option::supply)) {
+    const auto v = supply_volts(*text(option::supply));
+    if (!v || *v < limits.min || *v > limits.max) {
+      const auto shown = [this](double x) {
+        std::string t = json_number(x);
+        if (lang_ == language::russian) std::replace(t.begin(), t.end(), '.', ',');
+        return t;
+      };
+      const std::string pattern =
+          filled(bad_supply.in(lang_), {{"min", shown(limits.min)}, {"max", shown(limits.max)}});
+      return error(row_of(option::supply).name, pattern, *text(option::supply));
+    }
+    supply_ = *v;
+  }
+  if (given(option::simulate) && sim_ == nullptr) return error(option::simulate, no_simulator);
+  return std::nullopt;
+}
+
+// The band of the circuit as built added to a result; the netlist of the
+// chosen row and the simulations when asked for.
+design_outcome designer::with_netlist(design_outcome out) {
+  if (out.exit_code != 0) return out;
+  const circuit& c = *set_.c;
+  if (pick_ && *pick_ > designs_.size()) {
+    const std::string pattern = filled(bad_pick.in(lang_), {{"rows", std::to_string(designs_.size())}});
+    return fail(error(row_of(option::pick).name, pattern, *text(option::pick)));
+  }
+  std::string output = as_utf8(out.output, st_.enc);
+  if (!has_netlist(c)) return out;
+  if (json_) {
+    add_json_field(output, "simulated_bands", json_of_bands(c, designs_));
+  } else {
+    output += text_of_bands(c, designs_, st_);
+  }
+  const std::size_t row = pick_.value_or(1);
+  if (given(option::simulate)) {
+    // The picked row, or every listed one.
+    std::vector<simulated_row> rows;
+    for (std::size_t i = 0; i < designs_.size(); ++i) {
+      if (pick_ && i + 1 != row) continue;
+      rows.push_back({i + 1, simulate_converged(*sim_, c, designs_[i].p, supply_, designs_[i].frequency)});
+    }
+    for (const simulated_row& r : rows) {
+      if (r.result.failure == simulation_failure::no_library) {
+        return {1, "", encoded("zor: " + simulation_failure_text(r.result, lang_) + "\n", st_.enc), "", "", ""};
+      }
+      if (r.result.failure != simulation_failure::none) out.exit_code = 1;
+    }
+    if (json_) {
+      add_json_field(output, "simulation", json_of_simulations(rows, designs_, supply_));
+    } else {
+      output += text_of_simulations(rows, designs_, supply_, st_);
+    }
+  }
+  if (given(option::netlist)) {
+    const designed& d = designs_[row - 1];
+    const std::string netlist_text = netlist_of(c, d.p, supply_, d.frequency).text();
+    const std::string& file = *text(option::netlist);
+    if (!file.empty()) {
+      out.file = file;
+      out.file_content = netlist_text;
+    } else if (json_) {
+      add_json_field(output, "netlist", json_string(netlist_text));
+    } else {
+      output = netlist_text;
+    }
+  }
+  out.output = encoded(output, st_.enc);
+  return out;
 }
 
 // The parts the request leaves to be found.
@@ -608,7 +729,8 @@ target designer::wanted() const {
   return t;
 }
 
-design_outcome designer::answer(const found& f) const {
+design_outcome designer::answer(const found& f) {
+  for (const candidate& k : f.candidates) designs_.push_back({k.p, k.e.nominal.frequency});
   return {0, encoded(json_ ? json_of_found(set_, f, st_) : text_of_found(set_, f, st_), st_.enc), "", ""};
 }
 
@@ -618,6 +740,7 @@ design_outcome designer::all_given() {
   if (!calculable(c, values_of(p))) return fail(error("", beyond_calculation));
   const evaluation e = evaluate(c, p, set_.tol);
   const std::vector<warning> w = part_warnings(c, p, e.nominal.frequency);
+  designs_ = {{p, e.nominal.frequency}};
   return {0, encoded(json_ ? json_of_parts(set_, p, e, w, st_) : text_of_parts(set_, p, e, w, st_), st_.enc), "", ""};
 }
 
@@ -754,8 +877,8 @@ design_outcome designer::search() {
 }  // namespace
 
 design_outcome run_design(const std::vector<std::string>& args, language lang, encoding text_encoding,
-                          std::size_t columns) {
-  return designer(lang, text_encoding, columns).run(args);
+                          std::size_t columns, simulator* sim) {
+  return designer(lang, text_encoding, columns, sim).run(args);
 }
 
 std::string design_help(language lang, encoding text_encoding) { return encoded(help_text(lang), text_encoding); }

@@ -13,12 +13,19 @@
 
 namespace zor {
 
+namespace design {
+class simulator;
+}
+
 struct design_outcome {
   int exit_code = 0;       // 0, or 2 for a usage error
   std::string output;      // what goes to standard output (text or JSON; under --json also for an error)
   std::string error;       // the one error line (with its trailing newline) for standard error, or empty
   std::string bad_option;  // for a usage error about one option: its long name without dashes ("freq", "r1",
                            // "r-range", ... or "kind"); else empty
+  // For --netlist=FILE: the file, and what goes into it before the output.
+  std::string file = {};
+  std::string file_content = {};
 };
 
 // args: the words after --design, as given (e.g. {"ne555-astable", "--freq",
@@ -26,9 +33,10 @@ struct design_outcome {
 // output and the error line come in the same encoding, the texts in `lang`.
 // `columns`: the width of the terminal the text goes to; a table wider than
 // it takes two lines a row. Under --json a usage error also gives one JSON
-// object, {"error": ..., "option": ...}, as the output.
+// object, {"error": ..., "option": ...}, as the output. `sim` runs
+// --simulate; without one, --simulate is refused.
 design_outcome run_design(const std::vector<std::string>& args, language lang, encoding text_encoding,
-                          std::size_t columns = 80);
+                          std::size_t columns = 80, design::simulator* sim = nullptr);
 
 // The designer's part of the help (also what "--design --help" gives), in
 // encoding `text_encoding`.

@@ -39,6 +39,10 @@ enum class option {
   combine,
   stock,
   json,
+  netlist,
+  pick,
+  supply,
+  simulate,
   help,
 };
 
@@ -194,6 +198,26 @@ inline constexpr std::array option_rows = {
     option_row{.id = option::json, .name = "json", .form = value_form::flag,
                .help = {"one JSON object; numbers in ohms, farads, hertz, seconds",
                         "один объект JSON; числа в омах, фарадах, герцах, секундах"}},
+    option_row{.id = option::netlist, .name = "netlist", .form = value_form::optional_text,
+               .value_name = {"FILE", "ФАЙЛ"},
+               .help = {"the SPICE netlist of the circuit as its screen draws it,\n"
+                        "with the parts (of --pick's row, else the first), for\n"
+                        "ngspice -b: to FILE, else instead of the table",
+                        "схема для SPICE, как её рисует экран, с деталями (строки\n"
+                        "--pick, иначе первой), для ngspice -b: в ФАЙЛ, иначе\n"
+                        "вместо таблицы"}},
+    option_row{.id = option::pick, .name = "pick", .form = value_form::text, .value_name = {"N", "N"},
+               .help = {"the row that --netlist and --simulate take", "строка для --netlist и --simulate"}},
+    option_row{.id = option::supply, .name = "supply", .form = value_form::text, .value_name = {"VOLTS", "ВОЛЬТ"},
+               .help = {"the netlist's supply: gates 3 to 15 (default 5), NE555\n"
+                        "4.5 to 16, multivibrator 3 to 15 (default 9)",
+                        "питание схемы: элементы от 3 до 15 (обычно 5), NE555\n"
+                        "от 4,5 до 16, мультивибратор от 3 до 15 (обычно 9)"}},
+    option_row{.id = option::simulate, .name = "simulate", .form = value_form::flag,
+               .help = {"simulates the rows in ngspice's library (libngspice0):\n"
+                        "the measured frequency, duty and spread of the period",
+                        "моделирует строки библиотекой ngspice (libngspice0):\n"
+                        "измеренные частота, заполнение и разброс периода"}},
     option_row{.id = option::help, .name = "help", .form = value_form::flag,
                .help = {"show this help", "показать эту справку"}, .place = help_place::absent},
 };

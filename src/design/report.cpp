@@ -43,8 +43,6 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::string table(const std::vector<std::vector<std::string>>& rows) { return joined(table_lines(rows)); }
-
 std::size_t widest(const std::vector<std::string>& lines) {
   std::size_t w = 0;
   for (const std::string& l : lines) w = std::max(w, width(l));
@@ -190,6 +188,8 @@ std::string json_settings(const setting& s) {
                     ",\"c_tolerance\":" + json_number(s.tol.capacitors.to_double());
   if (s.r_range) out += ",\"r_range\":" + json_pair(s.r_range->first.to_double(), s.r_range->second.to_double());
   if (s.c_range) out += ",\"c_range\":" + json_pair(s.c_range->first.to_double(), s.c_range->second.to_double());
+  if (s.r1_range) out += ",\"r1_range\":" + json_pair(s.r1_range->first.to_double(), s.r1_range->second.to_double());
+  if (s.r2_range) out += ",\"r2_range\":" + json_pair(s.r2_range->first.to_double(), s.r2_range->second.to_double());
   if (s.combine) out += ",\"combine\":true";
   if (s.stock_values) out += ",\"stock_values\":" + std::to_string(*s.stock_values);
   out += ",\"given\":[";
@@ -284,7 +284,11 @@ std::string part_line(const setting& s, part_slot slot, const parts& given, cons
     out = std::string(slot_name(slot)) + ": " +
           (stocked ? std::string(st.lang == language::russian ? "из запаса" : "from the stock")
                    : std::string(series_name(ser)));
-    const auto& range = resistor ? s.r_range : s.c_range;
+    // A resistor's own range where given.
+    const auto& range = slot == part_slot::r1 && s.r1_range   ? s.r1_range
+                        : slot == part_slot::r2 && s.r2_range ? s.r2_range
+                        : resistor                            ? s.r_range
+                                                              : s.c_range;
     if (!f.missing && range) {
       out += st.lang == language::russian ? ", от " : ", ";
       out += exact_value(range->first, u, st);
@@ -325,6 +329,8 @@ std::string also_text(const candidate& k, const style& st) {
 }
 
 }  // namespace
+
+std::string table(const std::vector<std::vector<std::string>>& rows) { return joined(table_lines(rows)); }
 
 std::vector<warning> part_warnings(const circuit& c, const parts& p, double frequency) {
   std::vector<warning> out;

@@ -21,6 +21,7 @@ struct setting {
   bool r1_given = false, r2_given = false, c1_given = false;
   // The ranges of a search, as the user wrote them or by default.
   std::optional<std::pair<decimal, decimal>> r_range, c_range;
+  std::optional<std::pair<decimal, decimal>> r1_range, r2_range;  // where given
   // The terminal's width: a table wider than it takes two lines a row.
   std::size_t columns = 80;
   // Resistors may be pairs (--combine); the values of a stock file, or
@@ -70,6 +71,9 @@ struct found {
 };
 std::string text_of_found(const setting& s, const found& f, const style& st);
 std::string json_of_found(const setting& s, const found& f, const style& st);
+
+// Lines of columns, each as wide as its widest cell, two blanks apart.
+std::string table(const std::vector<std::vector<std::string>>& rows);
 
 // The designer's part of the help, in UTF-8 text that code page 866 also has.
 std::string help_text(language lang);

@@ -14,9 +14,16 @@
 namespace zor {
 namespace {
 
+// The designer's output without the lines on the simulated band that end
+// every result, which the netlist's tests check.
 design_outcome design(const std::vector<std::string>& args, language lang = language::english,
                       encoding e = encoding::utf8) {
-  return run_design(args, lang, e);
+  design_outcome d = run_design(args, lang, e);
+  if (const auto band = d.output.rfind("\n\n");
+      band != std::string::npos && d.error.empty() && !d.output.starts_with("\n")) {
+    d.output.resize(band + 1);
+  }
+  return d;
 }
 
 TEST(DesignText, AllPartsGivenInEnglish) {

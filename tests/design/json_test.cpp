@@ -71,21 +71,21 @@ void expect_evaluation(const json& j, bool astable, const names& extra = {}) {
 
 TEST(DesignJson, AllPartsGiven) {
   const json five = design_json({"nand", "--r1", "4k7", "--c1", "100n"});
-  expect_evaluation(five, false);
+  expect_evaluation(five, false, {"simulated_bands"});
   EXPECT_EQ(five["kind"], "nand");
   EXPECT_EQ(five["r1_ohms"].get<double>(), 4700);
   EXPECT_EQ(five["c1_farads"].get<double>(), 1e-7);
   EXPECT_EQ(five["frequency_hz"].get<double>(), 1106.3829787224531);
 
   const json astable = design_json({"ne555-astable", "--r1", "1k", "--r2", "10k", "--c1", "100n"});
-  expect_evaluation(astable, true);
+  expect_evaluation(astable, true, {"simulated_bands"});
   EXPECT_EQ(astable["r2_ohms"].get<double>(), 1e4);
   EXPECT_NEAR(astable["duty"].get<double>(), 11.0 / 21, 1e-15);
 }
 
 TEST(DesignJson, MissingPart) {
   const json j = design_json({"ne555", "--freq", "1 kHz", "--c1", "10n"});
-  EXPECT_EQ(keys(j), (names{"kind", "target", "exact", "candidates", "settings", "warnings"}));
+  EXPECT_EQ(keys(j), (names{"kind", "target", "exact", "candidates", "settings", "warnings", "simulated_bands"}));
   EXPECT_EQ(keys(j["target"]), names{"frequency_hz"});
   EXPECT_EQ(j["target"]["frequency_hz"].get<double>(), 1000);
   EXPECT_EQ(keys(j["exact"]), names{"r1_ohms"});
@@ -113,7 +113,7 @@ TEST(DesignJson, SearchBestFirst) {
     const json j = design_json(args);
     const bool astable = args[0] == "ne555-astable";
     const bool duty = std::find(args.begin(), args.end(), "--duty") != args.end();
-    EXPECT_EQ(keys(j), (names{"kind", "target", "candidates", "settings", "warnings"}));
+    EXPECT_EQ(keys(j), (names{"kind", "target", "candidates", "settings", "warnings", "simulated_bands"}));
     ASSERT_FALSE(j["candidates"].empty());
     double previous = 0;
     for (const json& k : j["candidates"]) {
@@ -219,6 +219,8 @@ TEST(DesignJson, PairsAndRangesOfEachResistor) {
   const json j = design_json({"ne555-astable", "--freq", "1k", "--duty", "60%", "--combine", "--r1-range", "1k:10k",
                               "--r2-range", "10k:100k", "--count", "20"});
   EXPECT_TRUE(j["settings"]["combine"].get<bool>());
+  EXPECT_EQ(j["settings"]["r1_range"], json::parse("[1000,10000]"));
+  EXPECT_EQ(j["settings"]["r2_range"], json::parse("[10000,100000]"));
   int pairs = 0;
   for (const json& k : j["candidates"]) {
     EXPECT_GE(k["r1_ohms"].get<double>(), 1e3);

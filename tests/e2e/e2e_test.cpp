@@ -409,6 +409,7 @@ TEST_F(CursorlessTerminal, SaysSoInTheUsersLanguageAndExitsWith1) {
     const std::string& said = p.output();
     EXPECT_TRUE(said.starts_with(c.words)) << said;
     EXPECT_EQ(said.find("\r\n"), said.size() - 2) << "one line";
+    EXPECT_EQ(p.row(2).find_first_not_of(' '), std::string::npos) << "that fits on a row of 80";
     EXPECT_EQ(said.find('\x1b'), std::string::npos) << "nothing drawn";
     EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "");
   }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -184,6 +185,7 @@ TEST(TwoCopies, LeaveTheModesAsTheFirstFoundThemInEitherOrder) {
 TEST(LastMoments, ACtrlCFloodKeepsTheExitCodeAndTheMessage) {
   char dir[] = "/tmp/zor-flood-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::unique_ptr<char, void (*)(char*)> removed(dir, [](char* d) { std::filesystem::remove_all(d); });
   const std::string out = std::string(dir) + "/out";
   for (int run = 0; run < 20; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
@@ -202,7 +204,6 @@ TEST(LastMoments, ACtrlCFloodKeepsTheExitCodeAndTheMessage) {
     EXPECT_TRUE(message.starts_with("Ошибка выполнения 106 по адресу ") && message.ends_with(".\r\n")) << message;
     EXPECT_EQ(compare_modes(p.modes_before(), p.modes_now()), "");
   }
-  std::filesystem::remove_all(dir);
 }
 
 // Keys typed while the program could not read them, then a break from a

@@ -29,11 +29,15 @@ const types = {
 };
 
 // Serves `folders` (URL prefix -> folder) on 127.0.0.1 at `port`, or at a
-// free one; `close` stops it at once, open connections and all.
-export async function serve(folders = { '/': pageDir }, port = 0) {
+// free one; `close` stops it at once, open connections and all. `cached`:
+// the browser may keep what it gets, as from an ordinary web server, rather
+// than fetch every file anew; `requests` counts the requests for each path.
+export async function serve(folders = { '/': pageDir }, port = 0, { cached = false } = {}) {
+  const requests = new Map();
   const prefixes = Object.keys(folders).sort((a, b) => b.length - a.length);
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
+    requests.set(url.pathname, (requests.get(url.pathname) ?? 0) + 1);
     const prefix = prefixes.find((p) => url.pathname.startsWith(p));
     let file = path.join(folders[prefix], decodeURIComponent(url.pathname.slice(prefix.length)));
     if (file.endsWith(path.sep) || url.pathname === prefix) file = path.join(file, 'index.html');
@@ -45,7 +49,8 @@ export async function serve(folders = { '/': pageDir }, port = 0) {
       }
       response.writeHead(200, {
         'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
-        'Cache-Control': 'no-store',
+        'Cache-Control': cached ? 'no-cache' : 'no-store',
+        'Content-Length': data.length,
       });
       response.end(data);
     });
@@ -54,6 +59,7 @@ export async function serve(folders = { '/': pageDir }, port = 0) {
   return {
     url: `http://127.0.0.1:${server.address().port}`,
     port: server.address().port,
+    requests,
     close: () =>
       new Promise((resolve) => {
         server.close(resolve);
@@ -152,7 +158,8 @@ export async function type(page, ...keys) {
   for (const k of keys) {
     if (typeof k === 'string') {
       for (const ch of k) {
-        await page.keyboard.type(ch);
+        if (ch.charCodeAt(0) < 0x80) await page.keyboard.type(ch);
+        else await typeOnLayout(page, ch);
         await settled(page);
       }
       continue;
@@ -173,6 +180,15 @@ export async function type(page, ...keys) {
     for (const m of mods.reverse()) await page.keyboard.up(m);
     await settled(page);
   }
+}
+
+// A letter outside US ASCII as a keyboard with its layout sends it: a key
+// down with the letter's text, then up (the driver's own typing would
+// insert the text without a key).
+async function typeOnLayout(page, ch) {
+  page.layoutKeys ??= await page.createCDPSession();
+  await page.layoutKeys.send('Input.dispatchKeyEvent', { type: 'keyDown', key: ch, text: ch, unmodifiedText: ch });
+  await page.layoutKeys.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch });
 }
 
 // Every cell of the 80 x 25 screen: glyph, foreground and background (the

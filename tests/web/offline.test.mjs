@@ -110,6 +110,22 @@ test('after the first visit the page opens and calculates with no server; a rebu
   await page.close();
 });
 
+test('the first visit downloads each file once: the worker fills its cache from what the page fetched', { timeout: 30000 }, async () => {
+  // The build as it stands (the copy above is left half-way through one).
+  const server = await web.serve({ '/': web.pageDir }, 0, { cached: true });
+  const page = await web.openPage(browser, `${server.url}/`);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const cached = await page.evaluate(async () => (await caches.open((await caches.keys())[0]).then((c) => c.keys())).length);
+  const names = fs.readdirSync(web.pageDir).filter((n) => n !== 'sw.js');
+  assert.equal(cached, names.length, 'the worker holds every file');
+  const counts = Object.fromEntries(server.requests);
+  const twice = Object.entries(counts).filter(([, n]) => n > 1);
+  assert.deepEqual(twice, [], JSON.stringify(counts));
+  for (const name of names) assert.equal(counts[name === 'index.html' ? '/' : `/${name}`] ?? counts[`/${name}`], 1, `${name}: ${JSON.stringify(counts)}`);
+  await page.close();
+  await server.close();
+});
+
 test('the manifest names the app in the browser\'s language, with its icons and the screen\'s blue', async () => {
   const server = await web.serve({ '/': folder });
   for (const [language, lang, name] of [

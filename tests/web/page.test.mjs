@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import * as web from './browser.mjs';
+import { luminance, contrast } from './pixels.mjs';
 
 const nativeCells = process.env.ZOR_NATIVE_CELLS ?? path.join(web.root, 'build/check/tests/web/zor_native_cells');
 
@@ -304,7 +305,12 @@ for (const seed of [7, 1234, 99991]) {
     }
     const page = await open();
     await toMainMenu(page);
-    await web.type(page, ...keys);
+    // Keys after the end would go to the restart button, which has the
+    // focus then.
+    for (const k of keys) {
+      if (await web.ended(page)) break;
+      await web.type(page, k);
+    }
     const pageScreen = await web.readScreen(page);
     const typed = await page.evaluate(() => window.typed);
     const native = runNative(typed, { joined: true }).at(-1);
@@ -426,13 +432,16 @@ test('the screen scales to the window width, 80 x 25 cells whatever the window',
   ]) {
     const page = await open(viewport);
     const box = await page.$eval('.xterm-screen', (e) => e.getBoundingClientRect().toJSON());
+    const room = await page.evaluate(() => window.zorScreen.room());
     const size = await page.evaluate(() => [window.zor.terminal.cols, window.zor.terminal.rows]);
     assert.deepEqual(size, [80, 25]);
     assert.ok(box.left >= 0 && box.right <= viewport.width, `all 80 columns in sight: ${JSON.stringify(box)}`);
+    // Its half of the page: the whole width, or beside the panel.
+    assert.ok(room.width >= (viewport.width >= 1280 ? viewport.width * 0.55 : viewport.width * 0.95), JSON.stringify(room));
     if (viewport.height >= 480) {
-      assert.ok(box.width >= viewport.width * 0.9 || box.height >= viewport.height * 0.9, JSON.stringify(box));
+      assert.ok(box.width >= room.width * 0.9 || box.height >= room.height * 0.9, JSON.stringify(box));
     } else {
-      assert.ok(box.width >= viewport.width * 0.9, JSON.stringify(box));
+      assert.ok(box.width >= room.width * 0.9, JSON.stringify(box));
     }
     await page.close();
   }
@@ -489,7 +498,7 @@ test('opened from the folder on disk, the page runs as well', async () => {
 test('the built page holds only its own files and fetches nothing from elsewhere', async () => {
   const files = fs.readdirSync(web.pageDir).sort();
   assert.deepEqual(files, [
-    'design.js', 'index.html', 'manifest.en.webmanifest', 'manifest.ru.webmanifest', 'page.js', 'screen.js', 'sw.js', 'xterm.css',
+    'design-picture.js', 'design-table.js', 'design.js', 'index.html', 'manifest.en.webmanifest', 'manifest.ru.webmanifest', 'page.js', 'screen.js', 'sw.js', 'xterm.css',
     'xterm.js', 'zor-font.woff2', 'zor-icon-192.png', 'zor-icon-512.png', 'zor.css', 'zor.js',
   ]);
   const page = await bench.browser.newPage();
@@ -498,7 +507,129 @@ test('the built page holds only its own files and fetches nothing from elsewhere
   await page.goto(`${bench.server.url}/`);
   await page.waitForFunction(() => window.zor && window.zor.whenWaiting);
   await web.settled(page);
-  const foreign = requests.filter((u) => !u.startsWith(bench.server.url) && !u.startsWith('data:'));
+  // (The module arrives as the page's own blob, from what it fetched.)
+  const foreign = requests.filter((u) => !u.startsWith(bench.server.url) && !u.startsWith('data:') && !u.startsWith(`blob:${bench.server.url}/`));
   assert.deepEqual(foreign, []);
   await page.close();
 });
+
+test('the screen for a screen reader: a named region, its rows and what the program writes in the accessibility tree', async () => {
+  const page = await open();
+  const cdp = await page.createCDPSession();
+  const texts = async () => {
+    const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+    return nodes.filter((n) => !n.ignored).map((n) => `${n.role?.value}: ${n.name?.value ?? ''}`);
+  };
+  // xterm.js fills the rows for a screen reader a moment after it draws.
+  await page.waitForFunction((text) => document.querySelector('.xterm-accessibility')?.textContent.includes(text), {}, bannerText);
+  let tree = await texts();
+  assert.ok(tree.includes('region: Экран программы'), tree.join('\n'));
+  assert.ok(tree.includes('textbox: Ввод для программы'), tree.join('\n'));
+  assert.ok(tree.some((t) => t.includes(bannerText)), 'the banner read');
+  await toMainMenu(page);
+  await web.type(page, 'l', 'a', '1000', enter, '1', enter);
+  await page.waitForFunction(() => document.querySelector('.xterm-accessibility')?.textContent.includes('Частота равна =520.00Hz'));
+  tree = await texts();
+  assert.ok(tree.some((t) => t.includes(' Частота равна =520.00Hz')), 'the result line read');
+  await page.close();
+});
+
+test('at the end the focus goes to the restart button, and an entry with a comma gets a hint', async () => {
+  for (const [entry, hint] of [['4,7', true], ['abc', false]]) {
+    const page = await open();
+    await toMainMenu(page);
+    await web.type(page, 'l', 'a', entry, enter);
+    assert.equal((await web.ended(page)).code, 106);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
+    const shown = await page.$eval('#ending-hint', (e) => (e.hidden ? null : e.textContent));
+    if (hint) assert.match(shown, /точкой, а не запятой/);
+    else assert.equal(shown, null);
+    // The program's own message stays as it was.
+    assert.match(await page.$eval('#ending-message', (e) => e.textContent), /^Ошибка выполнения 106 по адресу/);
+    await page.keyboard.press('Enter');
+    await web.settled(page);
+    assert.equal(await web.ended(page), null, 'Enter on the button starts again');
+    await page.close();
+  }
+  const english = await bench.open(undefined, { language: 'en-US' });
+  await web.type(english, ' ', enter, 'n', '1,5', enter);
+  assert.match(await english.$eval('#ending-hint', (e) => e.textContent), /decimal point, not a comma/);
+  await english.close();
+});
+
+test('the page around the screen follows the colour scheme, its controls and scroll bars too; the screen keeps its colours', async () => {
+  const colours = {};
+  for (const scheme of ['light', 'dark']) {
+    const page = await bench.browser.newPage();
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+    await page.goto(`${bench.server.url}/`);
+    await page.waitForFunction(() => window.zor?.whenWaiting);
+    await web.settled(page);
+    await page.waitForSelector('#design-run');
+    colours[scheme] = await page.evaluate(() => {
+      const style = (s) => getComputedStyle(document.querySelector(s));
+      return {
+        page: style('body').backgroundColor,
+        text: style('body').color,
+        scheme: style('html').colorScheme,
+        field: style('#design-freq').backgroundColor,
+        fieldText: style('#design-freq').color,
+        run: style('#design-run').backgroundColor,
+        cell: style('.xterm-rows span').backgroundColor,
+      };
+    });
+    await page.close();
+  }
+  const { light, dark } = colours;
+  assert.equal(light.scheme, 'light dark');
+  assert.ok(luminance(light.page) > 0.8 && luminance(dark.page) < 0.05, JSON.stringify(colours));
+  assert.ok(luminance(light.field) > 0.8 && luminance(dark.field) < 0.05, JSON.stringify(colours));
+  for (const c of [light, dark]) {
+    assert.ok(contrast(c.text, c.page) >= 4.5 && contrast(c.fieldText, c.field) >= 4.5, JSON.stringify(c));
+    assert.equal(c.run, 'rgb(0, 0, 170)', 'the Design button stays blue');
+    assert.equal(c.cell, 'rgb(0, 0, 170)', "the screen's own blue");
+  }
+});
+
+test('on a slow link the page says it is loading at once, with the module\'s download progress', { timeout: 120000 }, async (t) => {
+  // First visits, with no worker and no cache: the first paint after the
+  // page's bytes are in, the best of three on a machine others share.
+  const delays = [];
+  for (let visit = 0; visit < 3; ++visit) {
+    const context = await bench.browser.createBrowserContext();
+    const page = await context.newPage();
+    await web.setLanguage(page, 'ru-RU');
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 200 * 1024, uploadThroughput: 200 * 1024 });
+    await page.evaluateOnNewDocument(() => {
+      window.loadingSeen = [];
+      const look = () => {
+        const note = document.getElementById('loading');
+        const progress = document.getElementById('loading-progress');
+        if (note) window.loadingSeen.push({ t: performance.now(), shown: !note.hidden && note.getBoundingClientRect().height > 0, text: note.textContent.trim(), value: progress?.value ?? 0, max: progress?.max ?? 0 });
+        if (!(note && note.hidden)) requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+    });
+    await page.goto(`${bench.server.url}/`);
+    await page.waitForFunction(() => window.zor?.whenWaiting, { timeout: 100000 });
+    await web.settled(page);
+    const seen = await page.evaluate(() => ({
+      frames: window.loadingSeen,
+      firstPaint: performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint').startTime,
+      bytesIn: performance.getEntriesByType('navigation')[0].responseEnd,
+    }));
+    delays.push(seen.firstPaint - seen.bytesIn);
+    // Shown from the first frame on, in the page's language.
+    assert.deepEqual([seen.frames[0].shown, seen.frames[0].text], [true, 'Загрузка…'], JSON.stringify(seen.frames.slice(0, 3)));
+    const progress = seen.frames.filter((f) => f.max > 0 && f.value > 0 && f.value < f.max);
+    assert.ok(progress.length >= 2, `the download's progress shown: ${JSON.stringify(seen.frames.map((f) => [Math.round(f.t), f.value, f.max]))}`);
+    assert.equal(await page.$eval('#loading', (e) => e.hidden), true, 'gone once the screen is up');
+    assert.ok(web.screenText(await web.readScreen(page)).includes(bannerText));
+    await context.close();
+  }
+  t.diagnostic(`first paints ${delays.map(Math.round).join(', ')} ms after the page's bytes`);
+  assert.ok(Math.min(...delays) <= 100, `first paints ${delays.map(Math.round)} ms after the page's bytes`);
+});
+

@@ -106,3 +106,14 @@ export function inkFaults(image, screen, palette, cell, skip = [], rows = new Se
   }
   return faults;
 }
+
+// Relative luminance and contrast, as the accessibility guidelines define
+// them, of rgb() colours.
+export function luminance(rgb) {
+  const [r, g, b] = rgb.match(/\d+(\.\d+)?/g).slice(0, 3).map((v) => {
+    const c = Number(v) / 255;
+    return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+  });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+}
+export const contrast = (a, b) => (Math.max(luminance(a), luminance(b)) + 0.05) / (Math.min(luminance(a), luminance(b)) + 0.05);

@@ -59,13 +59,16 @@ async function drawnFaults(page, dpr) {
     await page.evaluate(
       (edge, top) => {
         const box = document.querySelector('.xterm-screen').getBoundingClientRect();
-        window.scrollTo(0, edge === 'top' ? top : top + box.height - window.innerHeight);
+        window.scrollTo(0, edge === 'top' ? top - window.zorScreen.barHeight() : top + box.height - window.innerHeight);
       },
       edge,
       top,
     );
     const geometry = await settle();
+    // The bar at the window's top covers the rows scrolled under it.
+    await page.evaluate(() => (document.getElementById('halves').style.visibility = 'hidden'));
     const image = decodePng(Buffer.from(await page.screenshot({ captureBeyondViewport: false })));
+    await page.evaluate(() => (document.getElementById('halves').style.visibility = ''));
     const cell = { left: geometry.left * dpr, top: geometry.top * dpr, width: geometry.width * dpr, height: geometry.rowHeight * dpr, edge: Math.ceil(dpr) };
     for (const f of inkFaults(image, screen, palette, cell, [[screen.cursor.row, screen.cursor.column]], rows)) {
       if (!faults.includes(f)) faults.push(f);
@@ -79,6 +82,9 @@ async function drawnFaults(page, dpr) {
 test('every glyph of the banner and the multivibrator drawing at every width and pixel ratio', async () => {
   for (const dpr of [1, 2, 3]) {
     const page = await bench.open({ width: 1024, height: 768, deviceScaleFactor: dpr });
+    // A dark page around the screen, so that a cell's edge that meets the
+    // page reads as no ink.
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
     await page.evaluate(() => (window.zor.terminal.options.cursorBlink = false));
     for (const screenName of ['banner', 'multivibrator']) {
       if (screenName === 'multivibrator') await web.type(page, ' ', enter, 's');
@@ -105,10 +111,15 @@ test('every glyph of the banner and the multivibrator drawing at every width and
 function layout(page) {
   return page.evaluate(() => {
     const box = document.querySelector('.xterm-screen').getBoundingClientRect();
+    const room = window.zorScreen.room();
     return {
       innerWidth: window.innerWidth,
       // The page's own width: the window's less a scroll bar's room.
       clientWidth: document.body.clientWidth,
+      // The screen's room: its half of the page, the window's height less
+      // the bar.
+      roomWidth: room.width,
+      roomHeight: room.height,
       windowWidth: document.documentElement.clientWidth,
       scrollWidth: document.documentElement.scrollWidth,
       scale: window.visualViewport.scale,
@@ -126,8 +137,9 @@ function assertFits(l, width, what) {
   assert.ok(l.scrollWidth <= l.windowWidth, text);
   assert.equal(l.scale, 1, text);
   assert.ok(l.left >= 0 && l.right <= l.clientWidth, text);
-  // As wide as the page allows, or as tall as the window.
-  assert.ok(l.right - l.left >= l.clientWidth * 0.9 || l.height >= l.innerHeight * 0.9, text);
+  assert.ok(l.right - l.left <= l.roomWidth && (l.innerHeight < 480 || l.height <= l.roomHeight), text);
+  // As wide as its room allows, or as tall.
+  assert.ok(l.right - l.left >= l.roomWidth * 0.9 || l.height >= l.roomHeight * 0.9, text);
 }
 
 const turns = [
@@ -166,7 +178,7 @@ test("a phone held sideways keeps the cursor's row in sight", async () => {
       const rowHeight = box.height / 25;
       const y = window.zor.terminal.buffer.active.cursorY;
       const view = window.visualViewport;
-      return { top: box.top + y * rowHeight, bottom: box.top + (y + 1) * rowHeight, viewTop: view.offsetTop, viewBottom: view.offsetTop + view.height, screenHeight: box.height };
+      return { top: box.top + y * rowHeight, bottom: box.top + (y + 1) * rowHeight, viewTop: view.offsetTop + window.zorScreen.barHeight(), viewBottom: view.offsetTop + view.height, screenHeight: box.height };
     });
   const inSight = (r, what) => assert.ok(r.top >= r.viewTop - 0.5 && r.bottom <= r.viewBottom + 0.5, `${what}: ${JSON.stringify(r)}`);
   let r = await cursorRow();
@@ -198,4 +210,111 @@ test('no sideways scrolling when the words below the last screen appear', async 
     if (width === 1024) assert.ok(scrolls, 'the words make the page scroll, or this tests nothing');
     await page.close();
   }
+});
+
+// The screen's box inside its room: the width of its half of the page and,
+// where the window is 480 px tall or more, the window's height less the bar.
+function overshoot() {
+  const box = document.querySelector('.xterm-screen').getBoundingClientRect();
+  const room = window.zorScreen.room();
+  const sideways = document.documentElement.scrollWidth - document.documentElement.clientWidth;
+  const faults = [];
+  if (box.width > room.width) faults.push(`${box.width} wide in ${room.width}`);
+  if (window.innerHeight >= 480 && box.height > room.height) faults.push(`${box.height} tall in ${room.height}`);
+  if (box.left < 0 || box.right > document.documentElement.clientWidth) faults.push(`from ${box.left} to ${box.right}`);
+  if (sideways > 0) faults.push(`${sideways} px sideways`);
+  return faults;
+}
+
+const frames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
+test('no overshoot at any size: heights 480 to 2200 in steps of 7 and widths 320 to 4000, resized and loaded afresh', { timeout: 600000 }, async (t) => {
+  const widths = [320, 390, 600, 844, 1024, 1279, 1280, 1366, 1600, 1920, 2560, 3200, 4000];
+  const heights = [];
+  for (let h = 480; h <= 2200; h += 7) heights.push(h);
+  const faults = [];
+  const page = await bench.open({ width: 1024, height: 768 });
+  // Every height at a width that cycles through the list, and every width
+  // at a few heights, by resizing one page.
+  const sizes = [...heights.map((h, i) => [widths[i % widths.length], h])];
+  for (let w = 320; w <= 4000; w += 46) for (const h of [480, 945, 1440]) sizes.push([w, h]);
+  for (const [width, height] of sizes) {
+    await page.setViewport({ width, height });
+    await frames(page);
+    const found = await page.evaluate(overshoot);
+    if (found.length > 0) faults.push(`resized to ${width} x ${height}: ${found.join(', ')}`);
+  }
+  await page.close();
+  // Fresh loads: every seventh height, at three widths each.
+  for (let i = 0; i < heights.length; i += 7) {
+    for (const width of [widths[i % widths.length], 1366, 1920]) {
+      const fresh = await bench.open({ width, height: heights[i] });
+      const found = await fresh.evaluate(overshoot);
+      if (found.length > 0) faults.push(`loaded at ${width} x ${heights[i]}: ${found.join(', ')}`);
+      await fresh.close();
+    }
+  }
+  t.diagnostic(`${sizes.length} sizes resized to, ${Math.ceil(heights.length / 7) * 3} loaded afresh`);
+  assert.deepEqual(faults, [], faults.slice(0, 10).join('\n'));
+});
+
+test('both halves in sight: side by side from 1280 px, else a bar at the top that leads to either', async () => {
+  for (const [width, height, mobile] of [[1920, 1080], [1366, 657], [1920, 945], [2560, 1440], [1280, 720], [1279, 800], [1024, 768], [844, 390, true], [390, 844, true]]) {
+    const device = mobile ? { isMobile: true, hasTouch: true } : {};
+    const page = await bench.open({ width, height, ...device });
+    await page.waitForSelector('#design-heading');
+    const l = await page.evaluate(() => {
+      const rect = (s) => document.querySelector(s).getBoundingClientRect().toJSON();
+      const bar = document.getElementById('halves');
+      return {
+        bar: getComputedStyle(bar).display !== 'none' ? [...bar.querySelectorAll('button')].map((b) => b.textContent) : null,
+        barBox: rect('#halves'),
+        screen: rect('.xterm-screen'),
+        heading: rect('#design-heading'),
+        font: window.zor.terminal.options.fontSize,
+      };
+    });
+    const what = `${width} x ${height}: ${JSON.stringify(l)}`;
+    if (width >= 1280) {
+      assert.equal(l.bar, null, what);
+      assert.ok(l.heading.left >= l.screen.right, `the panel beside the screen, ${what}`);
+      assert.ok(l.heading.top >= 0 && l.heading.bottom <= height, `the panel's heading in sight, ${what}`);
+      assert.ok(l.screen.bottom <= height && l.font >= 14, `the screen whole and readable, ${what}`);
+    } else {
+      assert.deepEqual(l.bar, ['Экран', 'Подбор элементов'], what);
+      assert.ok(l.barBox.top >= 0 && l.barBox.bottom <= height, what);
+      // The bar leads to the panel, and back to the screen.
+      await page.click('#to-designer');
+      await frames(page);
+      const heading = await page.$eval('#design-heading', (e) => e.getBoundingClientRect().toJSON());
+      assert.ok(heading.top >= l.barBox.height - 1 && heading.top < height, `the panel's heading below the bar, ${JSON.stringify(heading)}`);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'design-kind');
+      await page.click('#to-screen');
+      await frames(page);
+      const screen = await page.$eval('.xterm-screen', (e) => e.getBoundingClientRect().toJSON());
+      assert.ok(screen.top >= l.barBox.height - 1 && screen.top < height / 2, `the screen's top below the bar, ${JSON.stringify(screen)}`);
+      assert.equal(await page.evaluate(() => document.activeElement.classList.contains('xterm-helper-textarea')), true);
+    }
+    await web.screenshot(page, `halves-${width}x${height}`);
+    await page.close();
+  }
+});
+
+test('upright on a phone a note suggests turning it; sideways it goes; a restart sideways shows the banner from its top', async () => {
+  const page = await bench.open({ width: 390, height: 844, isMobile: true, hasTouch: true });
+  const turnShown = () => page.$eval('#turn', (e) => getComputedStyle(e).display !== 'none' && e.textContent);
+  assert.match(await turnShown(), /Поверните телефон/);
+  await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
+  await frames(page);
+  assert.equal(await turnShown(), false);
+  // Down to a result at the screen's bottom, the run ended, and a restart.
+  await web.type(page, ' ', enter, 'n', '2200', enter, '0.47', enter, 'q', 'x');
+  assert.equal((await web.ended(page)).code, 0);
+  assert.ok((await page.evaluate(() => window.scrollY)) > 0, 'scrolled down, or this tests nothing');
+  await page.click('#again');
+  await web.settled(page);
+  await frames(page);
+  const top = await page.evaluate(() => document.querySelector('.xterm-screen').getBoundingClientRect().top - window.zorScreen.barHeight());
+  assert.ok(top >= -0.5 && top <= 5, `the banner's top in sight below the bar: ${top}`);
+  await page.close();
 });
