@@ -155,7 +155,8 @@ simulation_result library_simulator_impl::run(const netlist& n) {
     time.assign(t->v_realdata, t->v_realdata + t->v_length);
   }
   const pvector_info wave = calls_.vector(probe_name.data());
-  const bool complete = !time.empty() && time.back() >= n.plan.stop * (1 - 1e-9) && wave != nullptr &&
+  // The analysis's end as the command writes it, to nine digits.
+  const bool complete = !time.empty() && time.back() >= n.plan.stop * (1 - 1e-7) && wave != nullptr &&
                         wave->v_realdata != nullptr && static_cast<std::size_t>(wave->v_length) == time.size();
   if (!complete || ended_) {
     r.failure = simulation_failure::no_convergence;

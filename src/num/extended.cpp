@@ -20,37 +20,36 @@ unpacked unpack(const extended& x) {
   return {x.significand() << shift, 1 - extended::bias - shift};
 }
 
-// m + rest / 2^64 shifted right by d >= 1 (rest as round_and_pack takes
-// it): the whole part, and the part shifted out with its half at the top,
-// whatever falls below that only as a sticky last bit.
-struct shifted_out {
-  std::uint64_t kept, cut;
-};
-shifted_out shift_out_with_sticky(std::uint64_t m, std::uint64_t rest, int d) {
-  if (d > 64) return {0, 1};  // far below the half
-  if (d == 64) return {0, m | (rest != 0)};
-  const std::uint64_t rest_part = rest >> d | ((rest & ((std::uint64_t{1} << d) - 1)) != 0);
-  return {m >> d, m << (64 - d) | rest_part};
-}
-
-// Below the normal range: the significand is shifted to the exponent of
-// the smallest normal and rounded there. The result is tiny, for the
+// Rounds (m + rest / 2^64) x 2^(field - bias - 63), m's top bit set, at
+// a field of at most max_field - 2, in the normal range or below it,
+// without a branch on which: below it, the significand is shifted to the
+// exponent of the smallest normal and rounded there, and a carry into the
+// top bit makes the smallest normal value. The result is tiny, for the
 // underflow flag, only when rounding at full precision would not have
 // lifted it to the smallest normal.
-extended round_below_normal(std::uint16_t sign, int field, std::uint64_t m, std::uint64_t rest, fp_flags& raised) {
-  const bool full_precision_carries = m == ~std::uint64_t{0} && rest >= top_bit;
-  const bool tiny = !(field == 0 && full_precision_carries);
-  auto [kept, cut] = shift_out_with_sticky(m, rest, 1 - field);
-  if (cut != 0) raised |= tiny ? fp::inexact | fp::underflow : fp::inexact;
-  kept += round_up(kept, cut);
-  // A carry into the top bit makes the smallest normal value.
-  return extended::from_bits(static_cast<std::uint16_t>(sign | (kept >> 63)), kept);
+[[gnu::always_inline]] inline extended round_low(std::uint16_t sign, int field, std::uint64_t m, std::uint64_t rest,
+                                                 fp_flags& raised) {
+  // Plain bit arithmetic: a branch on it would be a guess.
+  const int d = (1 - field) & ~((1 - field) >> 31);
+  const bool below = d != 0;
+  // Shifted out, rest is sticky only: its top bit lies below the half.
+  const u128 s = shift_right_jammed(m, d);
+  const std::uint64_t cut = pick(below, s.lo | static_cast<std::uint64_t>(rest != 0), rest);
+  std::uint64_t kept = 0;
+  // A carry out of the top only in the normal range, from all ones.
+  const bool carry = __builtin_add_overflow(s.hi, round_up(s.hi, cut), &kept);
+  const bool full_precision_carries = field == 0 && m == ~std::uint64_t{0} && rest >= top_bit;
+  const unsigned tiny = static_cast<unsigned>(below & !full_precision_carries);
+  raised |= static_cast<fp_flags>((fp::inexact | fp::underflow * tiny) * static_cast<unsigned>(cut != 0));
+  const std::uint64_t out_field = pick(below, kept >> 63, static_cast<std::uint64_t>(field) + carry);
+  const std::uint64_t out_m = kept | static_cast<std::uint64_t>(carry) << 63;
+  return extended::from_bits(static_cast<std::uint16_t>(sign | out_field), out_m);
 }
 
 // The same at either edge of the normal range: below it, or where the
 // result may overflow to infinity.
 extended edge_body(std::uint16_t sign, int field, std::uint64_t m, std::uint64_t rest, fp_flags& raised) {
-  if (field < 1) return round_below_normal(sign, field, m, rest, raised);
+  if (field < 1) return round_low(sign, field, m, rest, raised);
   if (field < extended::max_field) {
     const extended r = round_in_range(sign, field, m, rest, raised);
     if (r.is_finite()) return r;
@@ -70,7 +69,10 @@ extended mul_body(extended a, extended b, fp_flags& raised) {
   }
   x87_rules::flag_denormal_operands(a, b, raised);
   if (a.is_zero() || b.is_zero()) return signed_zero(negative);
-  return multiply_magnitudes(negative, unpack(a), unpack(b), raised);
+  // A denormal among the operands: the product lies below 4, far from the
+  // top of the range, and often below the normal range.
+  const product p = multiply_significands(unpack(a), unpack(b));
+  return round_low(negative ? 0x8000 : 0, p.e + extended::bias, p.m, p.rest, raised);
 }
 
 extended div_body(extended a, extended b, fp_flags& raised) {

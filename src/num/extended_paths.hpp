@@ -230,12 +230,22 @@ inline extended out_of_line(fp_flags& raised, Step step, Args... args) {
   return round_in_range(sign, field, m, rest, raised);
 }
 
-[[gnu::always_inline]] inline extended multiply_magnitudes(bool negative, unpacked x, unpacked y, fp_flags& raised) {
+// x.m y.m x 2^(x.e + y.e - 126) as (m + rest / 2^64) x 2^(e - 63), m's top
+// bit set.
+struct product {
+  int e;
+  std::uint64_t m, rest;
+};
+[[gnu::always_inline]] inline product multiply_significands(unpacked x, unpacked y) {
   const u128 p = multiply(x.m, y.m);
   // The product lies in [2^126, 2^128): one bit of normalisation at most.
   const unsigned below = 1 - static_cast<unsigned>(p.hi >> 63);
-  return round_and_pack(negative, x.e + y.e + 1 - static_cast<int>(below), p.hi << below | (p.lo >> 63 & below),
-                        p.lo << below, raised);
+  return {x.e + y.e + 1 - static_cast<int>(below), p.hi << below | (p.lo >> 63 & below), p.lo << below};
+}
+
+[[gnu::always_inline]] inline extended multiply_magnitudes(bool negative, unpacked x, unpacked y, fp_flags& raised) {
+  const product p = multiply_significands(x, y);
+  return round_and_pack(negative, p.e, p.m, p.rest, raised);
 }
 
 [[gnu::always_inline]] inline extended divide_magnitudes(bool negative, unpacked x, unpacked y, fp_flags& raised) {
@@ -279,42 +289,64 @@ inline extended out_of_line(fp_flags& raised, Step step, Args... args) {
   return round_and_pack(a_negative != (swap & subtract), e, v.hi, v.lo, raised);
 }
 
+// What rounding to an integer adds and cuts, by the number of fraction
+// bits clamped to 0 to 65: the fraction's bits; the addend of just under
+// one half; the bit of the whole part's units, which adds one more when it
+// is odd; and the bits of the sign and exponent that stay (all of them,
+// but where the result may be zero the sign alone, unless a carry lifts
+// it). With no fraction nothing is added or cut; with more than 64 bits of
+// it (below one half, a denormal's zero field included) every bit is cut
+// and nothing added, which leaves zero. Loaded rather than computed: the
+// load units are idle where the arithmetic units are not.
+struct rounding_masks {
+  static constexpr unsigned size = 66;
+  std::uint64_t fraction[size], half[size], unit[size], kept[size];
+};
+inline constexpr rounding_masks masks_for_rounding = [] {
+  rounding_masks t{};
+  for (unsigned f = 0; f < rounding_masks::size; ++f) {
+    t.fraction[f] = f >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << f) - 1;
+    t.half[f] = f >= 1 && f <= 64 ? (std::uint64_t{1} << (f - 1)) - 1 : 0;
+    t.unit[f] = f >= 1 && f < 64 ? std::uint64_t{1} << f : 0;
+    t.kept[f] = f < 64 ? 0xFFFF : 0x8000;
+  }
+  return t;
+}();
+
 // A finite value the unit accepts: a normal number, a zero, a denormal or
 // a pseudo-denormal; rounding takes all of these the same way. One
 // comparison: the field at most max_field - 1 with the integer bit, at
 // most 0 without it.
 inline bool finite_accepted(const extended& a) {
-  const std::uint64_t top_field = static_cast<std::uint64_t>(static_cast<std::int64_t>(a.significand()) >> 63);
-  return static_cast<std::uint64_t>(a.exponent_field()) <= (top_field & (extended::max_field - 1u));
+  const unsigned top_field = 0u - static_cast<unsigned>(a.significand() >> 63);
+  return static_cast<unsigned>(a.exponent_field()) <= (top_field & (extended::max_field - 1u));
 }
 
 // a rounded to an integer, half to even, for a finite a the unit accepts,
 // without a branch on its exponent, which varies freely, nor on its
-// class. With f bits of fraction, 1 to 64, just under one half is added,
-// and one more when the whole part is odd, and the fraction cut off; a
-// carry out of the top makes the next power of two. With no fraction a
-// stays (nothing is added or cut), and with more than 64 bits of it (below
-// one half, a denormal's zero field included) nothing is left.
+// class: just under one half added, one more when the whole part is odd,
+// the fraction cut off; a carry out of the top makes the next power of
+// two.
 inline extended round_finite(extended a, fp_flags& raised) {
   const std::uint64_t m = a.significand();
-  const int field = a.exponent_field();
-  const int f = extended::bias + 63 - field;
-  const std::uint64_t in_range = static_cast<unsigned>(f - 1) < 64u;
-  const int k = (f - 1) & 63;  // f - 1 in range
-  // The low f bits, all of them at f = 64; none outside the range.
-  const std::uint64_t fraction = ((std::uint64_t{2} << k) - 1) & (0 - in_range);
-  const std::uint64_t odd = (m >> k) >> 1 & in_range;
+  const unsigned sign_exp = a.sign_and_exponent();
+  const unsigned field = static_cast<unsigned>(a.exponent_field());
+  int f = static_cast<int>(extended::bias + 63u - field);  // fraction bits
+  f = f < 0 ? 0 : f;                                       // two conditional moves, in this form
+  f = f > 65 ? 65 : f;
+  const rounding_masks& t = masks_for_rounding;
+  const std::uint64_t fraction = t.fraction[f];
   std::uint64_t sum = 0;
-  const bool carry = __builtin_add_overflow(m, (fraction >> 1) + odd, &sum);
-  const std::uint64_t whole = (sum & ~fraction) | static_cast<std::uint64_t>(carry) << 63;
-  const bool below_half = f > 64;
-  const std::uint64_t out = whole & (static_cast<std::uint64_t>(below_half) - 1);
+  const bool carry = __builtin_add_overflow(m, t.half[f] + ((m & t.unit[f]) >> (f & 63)), &sum);
+  const std::uint64_t out = (sum & ~fraction) | static_cast<std::uint64_t>(carry) << 63;
   // A denormal (or pseudo-denormal) is always cut, to zero: its flag goes
   // with the inexact one.
-  const unsigned cut = static_cast<unsigned>((m & fraction) != 0) | static_cast<unsigned>(below_half & (m != 0));
-  raised |= static_cast<fp_flags>((fp::inexact | fp::denormal_operand * static_cast<unsigned>(field == 0)) * cut);
-  const int out_field = out == 0 ? 0 : field + static_cast<int>(carry);
-  return extended::from_bits(static_cast<std::uint16_t>((a.sign_and_exponent() & 0x8000) | out_field), out);
+  static_assert(fp::inexact == 0x20 && fp::denormal_operand == 0x02);
+  const unsigned if_cut = 0x20 | ((field - 1) >> 30 & 2);  // field 0 wraps round to the top bits
+  raised |= static_cast<fp_flags>(if_cut & (0 - static_cast<unsigned>((m & fraction) != 0)));
+  // The sign stays, on a zero too; a carry cannot reach it.
+  const std::uint64_t kept = t.kept[f] | (0 - static_cast<std::uint64_t>(carry));
+  return extended::from_bits(static_cast<std::uint16_t>((sign_exp + carry) & kept), out);
 }
 
 // a + b with b's sign taken as `b_negative`.

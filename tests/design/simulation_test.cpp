@@ -108,7 +108,9 @@ TEST_P(NetlistInNgspice, InsideTheBandAndAsTheLibraryMeasures) {
 // two supplies.
 INSTANTIATE_TEST_SUITE_P(
     Grid, NetlistInNgspice,
-    ::testing::Values(point{"nand", "100k", "10n", "5", 0}, point{"nand", "1M", "1u", "15", 0},
+    // nand at 240k and 2.2n: an end of the analysis that nine digits round
+    // down.
+    ::testing::Values(point{"nand", "240k", "2.2n", "5", 0}, point{"nand", "1M", "1u", "15", 0},
                       point{"nor", "100k", "10n", "10", 0}, point{"nor", "470k", "100n", "5", 0},
                       point{"not", "470k", "100n", "10", 0}, point{"not", "1M", "1u", "15", 0},
                       point{"ne555", "10k", "100n", "9", 0.1}, point{"ne555", "470k", "1n", "15", 0.1},
