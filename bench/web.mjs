@@ -340,7 +340,7 @@ async function main() {
   // page and its floor in turn, several times, judged by their medians, as
   // one sample of a process's resident memory varies from run to run.
   const pageMemory = { kib: [], idle: [], heap: [] };
-  const floorMemory = { kib: [], heap: [], drawing: [] };
+  const floorMemory = { kib: [], heap: [] };
   for (let sample = 0; sample < memorySamples; ++sample) {
     browser = await web.launch();
     let [tab] = await browser.pages();
@@ -390,21 +390,6 @@ async function main() {
     await new Promise((r) => setTimeout(r, 500));
     floorMemory.kib.push(rendererKiB(browser));
     floorMemory.heap.push((await tab.metrics()).JSHeapUsedSize);
-    // And xterm.js alone drawing as many screens as the calculations do
-    // (five keys each, each a frame), to tell the page's share from
-    // xterm.js's own for the same drawing.
-    for (let done = 0; done < calculations * 5; done += 500) {
-      await tab.evaluate(async (from, to) => {
-        const term = window.floor.terminal;
-        for (let i = from; i < to; ++i) {
-          await new Promise((r) => term.write(`\x1b[H${String(i).padStart(6)}`, r));
-          await new Promise((r) => requestAnimationFrame(r));
-          if (i % 5 === 0) await new Promise((r) => term.write(window.floorFrame, r));
-        }
-      }, done, Math.min(calculations * 5, done + 500));
-    }
-    await new Promise((r) => setTimeout(r, 500));
-    floorMemory.drawing.push(rendererKiB(browser));
     await browser.close();
   }
   const mib = (list) => list.map((k) => k / 1024);
@@ -412,7 +397,6 @@ async function main() {
   figure(`memory after ${calculations} calculations`, 'MiB', mib(pageMemory.kib), mib(floorMemory.kib), { ratio: 1.4 }, false,
     `renderer RSS, median of ${memorySamples}, service worker running (ratios ${ratios}); JS heap ${(summarise(pageMemory.heap).median / 1048576).toFixed(1)} vs ${(summarise(floorMemory.heap).median / 1048576).toFixed(1)} MiB`);
   figure('  the same, the service worker stopped', 'MiB', mib(pageMemory.idle), mib(floorMemory.kib), null, false, 'as the browser stops it when idle');
-  figure('  the same, beside xterm.js drawing as much', 'MiB', mib(pageMemory.kib), mib(floorMemory.drawing), null, false, `xterm.js alone after ${calculations * 5} frames`);
 
   server.close();
   printTable();
