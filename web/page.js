@@ -385,7 +385,7 @@
   }
   async function loadModule() {
     if (!/^https?:$/.test(location.protocol) || !window.ReadableStream) return script('zor.js');
-    const response = await fetch('zor.js');
+    const response = await (window.zorModule ?? fetch('zor.js'));
     if (!response.ok || !response.body) throw new Error(`zor.js: HTTP ${response.status}`);
     const total = Number(response.headers.get('Content-Length')) || 0;
     if (total > 0) loadingProgress.max = total;
