@@ -217,6 +217,56 @@ function rendererKiB(browser) {
   return total;
 }
 
+// The calculations in the page, in runs of a hundred, each well within the
+// driver's time for a call.
+async function calculate(tab) {
+  for (let done = 0; done < calculations; done += 100) {
+    await tab.evaluate(async (from, to) => {
+      const z = window.zor;
+      const key = async (k) => {
+        z.terminal.input(k);
+        await z.whenWaiting();
+      };
+      if (from === 0) {
+        await key(' ');
+        await key('\r');
+      }
+      for (let i = from; i < to; ++i) {
+        await key('l');
+        await key('a');
+        await key(`${1000 + i}\r`);
+        await key('1\r');
+        await key('y');
+      }
+    }, done, Math.min(calculations, done + 100));
+  }
+}
+
+// Every frame the program writes in the calculations, base64.
+async function recordedFrames(browser, url) {
+  const [tab] = await browser.pages();
+  await tab.evaluateOnNewDocument(recordRenders);
+  await tab.goto(url);
+  await shownAt(tab, true);
+  await tab.evaluate(() => {
+    const term = window.zor.terminal;
+    const write = term.write.bind(term);
+    window.benchFrames = [];
+    term.write = (data, done) => {
+      const bytes = typeof data === 'string' ? new TextEncoder().encode(data) : data;
+      let binary = '';
+      for (const b of bytes) binary += String.fromCharCode(b);
+      window.benchFrames.push(btoa(binary));
+      return write(data, done);
+    };
+  });
+  await calculate(tab);
+  const frames = [];
+  const count = await tab.evaluate(() => window.benchFrames.length);
+  for (let at = 0; at < count; at += 2000) frames.push(...(await tab.evaluate((a) => window.benchFrames.slice(a, a + 2000), at)));
+  return frames;
+}
+
 async function main() {
   const server = await web.serve({ '/bench/': path.join(web.root, 'bench/web'), '/': web.pageDir });
   const pageUrl = `${server.url}/`;
@@ -340,34 +390,19 @@ async function main() {
   // page and its floor in turn, several times, judged by their medians, as
   // one sample of a process's resident memory varies from run to run.
   const pageMemory = { kib: [], idle: [], heap: [] };
-  const floorMemory = { kib: [], heap: [] };
+  const floorMemory = { kib: [], heap: [], drawing: [] };
+  // The frames the program writes in those calculations, recorded in a
+  // browser of their own (not measured), for the floor to draw as many.
+  browser = await web.launch();
+  const frames = await recordedFrames(browser, pageUrl);
+  await browser.close();
   for (let sample = 0; sample < memorySamples; ++sample) {
     browser = await web.launch();
     let [tab] = await browser.pages();
     await tab.evaluateOnNewDocument(recordRenders);
     await tab.goto(pageUrl);
     await shownAt(tab, true);
-    // In runs of a hundred, each well within the driver's time for a call.
-    for (let done = 0; done < calculations; done += 100) {
-      await tab.evaluate(async (from, to) => {
-        const z = window.zor;
-        const key = async (k) => {
-          z.terminal.input(k);
-          await z.whenWaiting();
-        };
-        if (from === 0) {
-          await key(' ');
-          await key('\r');
-        }
-        for (let i = from; i < to; ++i) {
-          await key('l');
-          await key('a');
-          await key(`${1000 + i}\r`);
-          await key('1\r');
-          await key('y');
-        }
-      }, done, Math.min(calculations, done + 100));
-    }
+    await calculate(tab);
     await new Promise((r) => setTimeout(r, 500));
     pageMemory.kib.push(rendererKiB(browser));
     pageMemory.heap.push((await tab.metrics()).JSHeapUsedSize);
@@ -390,6 +425,20 @@ async function main() {
     await new Promise((r) => setTimeout(r, 500));
     floorMemory.kib.push(rendererKiB(browser));
     floorMemory.heap.push((await tab.metrics()).JSHeapUsedSize);
+    // Then xterm.js alone drawing the same frames, each parsed before the
+    // next as the page's are, in runs short enough for the driver's time
+    // for a call.
+    for (let done = 0; done < frames.length; done += 1000) {
+      await tab.evaluate(async (batch) => {
+        const term = window.floor.terminal;
+        for (const frame of batch) {
+          const bytes = Uint8Array.from(atob(frame), (c) => c.charCodeAt(0));
+          await new Promise((r) => term.write(bytes, r));
+        }
+      }, frames.slice(done, done + 1000));
+    }
+    await new Promise((r) => setTimeout(r, 500));
+    floorMemory.drawing.push(rendererKiB(browser));
     await browser.close();
   }
   const mib = (list) => list.map((k) => k / 1024);
@@ -397,13 +446,16 @@ async function main() {
   figure(`memory after ${calculations} calculations`, 'MiB', mib(pageMemory.kib), mib(floorMemory.kib), { ratio: 1.4 }, false,
     `renderer RSS, median of ${memorySamples}, service worker running (ratios ${ratios}); JS heap ${(summarise(pageMemory.heap).median / 1048576).toFixed(1)} vs ${(summarise(floorMemory.heap).median / 1048576).toFixed(1)} MiB`);
   figure('  the same, the service worker stopped', 'MiB', mib(pageMemory.idle), mib(floorMemory.kib), null, false, 'as the browser stops it when idle');
+  const drawingRatios = pageMemory.kib.map((k, i) => (k / floorMemory.drawing[i]).toFixed(2)).join(' ');
+  figure('  the same, beside xterm.js drawing as much', 'MiB', mib(pageMemory.kib), mib(floorMemory.drawing), { ratio: 1.4 }, false,
+    `xterm.js alone after the same ${frames.length} frames (ratios ${drawingRatios})`);
 
   server.close();
   printTable();
   console.log('\nfloors:');
   console.log(`  ${'page load -> banner complete'.padEnd(44)} xterm.js alone writing the banner's 80 x 25 cells, same font and size`);
   console.log(`  ${'key -> screen updated'.padEnd(44)} xterm.js alone echoing each key`);
-  console.log(`  ${'memory'.padEnd(44)} xterm.js alone showing the banner's cells`);
+  console.log(`  ${'memory'.padEnd(44)} xterm.js alone showing the banner's cells; below it, drawing the page's frames`);
 }
 
 await main();
